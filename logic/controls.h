@@ -1,0 +1,26 @@
+#pragma once
+
+#include "types.h"
+
+#include <string>
+
+namespace velmora {
+
+// The few control operations the message checks need from the window. The window
+// implements them on its widgets; tests implement them on plain strings.
+//
+// Contract: setBufferText raises the slot's change notification, exactly as an edit by the
+// user would, so that Handlers::Buffer_Change runs for that slot (nested or right after).
+class Controls {
+public:
+    virtual ~Controls() = default;
+
+    virtual SlotText bufferText(SlotIndex index) const = 0;
+    virtual void setBufferText(SlotIndex index, const SlotText &text) = 0;
+    virtual std::u16string text2Text() const = 0;
+    virtual void setLabel1Caption(SlotIndex index, const std::u16string &caption) = 0;
+    virtual void setLabel1BackColor(SlotIndex index, IndicatorColour colour) = 0;
+    virtual IndicatorColour label1BackColor(SlotIndex index) const = 0;
+};
+
+} // namespace velmora

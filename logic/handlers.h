@@ -1,0 +1,44 @@
+#pragma once
+
+#include "controls.h"
+#include "types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// Where a count falls against the maximum: up to Limit - 30 green, up to Limit - 10
+// yellow, up to Limit steady red, beyond it blinking. Computed on the true length in a
+// wide type, so a slot longer than 32767 characters is over every maximum and the
+// thresholds Limit - 10 and Limit - 30 can never overflow.
+enum class Band { Ample, Near, Last, Over };
+Band bandOf(std::size_t count, std::int16_t limit);
+
+std::u16string decimalCaption(std::size_t count);
+
+// The event handlers of the message checks, named after the control and event that run
+// them. They reach the window only through Controls.
+class Handlers {
+public:
+    explicit Handlers(Controls &controls);
+
+    void Form_Load();
+    void Buffer_Change(SlotIndex Index);
+    void Text2_Change();
+    void Timer1_Timer();
+    void Command1_Click();
+    void Command2_Click();
+
+    const Module1 &module1() const { return module1_; }
+
+private:
+    template <typename Rule>
+    void cleanUpEverySlot(Rule rule);
+
+    Controls &controls_;
+    Module1 module1_;
+};
+
+} // namespace velmora
