@@ -1,0 +1,1 @@
+# The Debian package: filled in with the desktop integration.
