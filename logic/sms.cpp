@@ -1,0 +1,223 @@
+#include "sms.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::size_t GsmSingle = 160;
+constexpr std::size_t GsmPart = 153;
+constexpr std::size_t Ucs2Single = 70;
+constexpr std::size_t Ucs2Part = 67;
+
+// Septets per character below U+03AA, the last basic-set letter Ω being U+03A9;
+// 0 means outside the GSM alphabet. The euro sign is the one character above.
+constexpr char32_t GsmTableEnd = 0x03AA;
+constexpr char32_t Euro = 0x20AC;
+
+constexpr auto gsmTable = [] {
+    std::array<std::uint8_t, GsmTableEnd> table{};
+    table[0x0A] = 1;
+    table[0x0D] = 1;
+    for (char32_t c = 0x20; c <= 0x5A; ++c)
+        table[c] = 1;
+    table[0x5F] = 1;
+    for (char32_t c = 0x61; c <= 0x7A; ++c)
+        table[c] = 1;
+    constexpr char32_t basicAbove[] = {
+        0x00A1, 0x00A3, 0x00A4, 0x00A5, 0x00A7, 0x00BF, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
+        0x00C9, 0x00D1, 0x00D6, 0x00D8, 0x00DC, 0x00DF, 0x00E0, 0x00E4, 0x00E5, 0x00E6,
+        0x00E8, 0x00E9, 0x00EC, 0x00F1, 0x00F2, 0x00F6, 0x00F8, 0x00F9, 0x00FC, 0x0393,
+        0x0394, 0x0398, 0x039B, 0x039E, 0x03A0, 0x03A3, 0x03A6, 0x03A8, 0x03A9,
+    };
+    for (char32_t c : basicAbove)
+        table[c] = 1;
+    constexpr char32_t extension[] = {0x0C, u'^', u'{', u'}', u'\\', u'[', u'~', u']', u'|'};
+    for (char32_t c : extension)
+        table[c] = 2;
+    return table;
+}();
+
+std::size_t gsmSeptets(char32_t c)
+{
+    if (c < GsmTableEnd)
+        return gsmTable[c];
+    return c == Euro ? 2 : 0;
+}
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The character at text[at], with the number of units it takes; an unpaired surrogate
+// stands for itself as one unit.
+struct Character {
+    char32_t codePoint;
+    std::size_t units;
+};
+
+Character characterAt(std::u16string_view text, std::size_t at)
+{
+    const char16_t first = text[at];
+    if (isHighSurrogate(first) && at + 1 < text.size() && isLowSurrogate(text[at + 1])) {
+        const char32_t high = first - 0xD800u;
+        const char32_t low = text[at + 1] - 0xDC00u;
+        return {0x10000 + (high << 10) + low, 2};
+    }
+    return {first, 1};
+}
+
+// Fills parts one character at a time, so that no character straddles two of them.
+class PartFiller {
+public:
+    explicit PartFiller(std::size_t partSize) : partSize_(partSize) {}
+
+    void add(std::size_t width)
+    {
+        total_ += width;
+        if (used_ + width > partSize_) {
+            ++parts_;
+            used_ = 0;
+        }
+        used_ += width;
+    }
+
+    void finish(std::size_t single, SmsSummary &summary) const
+    {
+        if (total_ <= single) {
+            summary.parts = total_ == 0 ? 0 : 1;
+            summary.roomLeft = single - total_;
+        } else {
+            summary.parts = parts_;
+            summary.roomLeft = partSize_ - used_;
+        }
+    }
+
+private:
+    std::size_t partSize_;
+    std::size_t total_ = 0;
+    std::size_t parts_ = 1;
+    std::size_t used_ = 0;
+};
+
+void noteNonGsm(char32_t c, SmsSummary &summary)
+{
+    if (summary.moreNonGsm)
+        return;
+    auto &listed = summary.nonGsm;
+    if (std::find(listed.begin(), listed.end(), c) != listed.end())
+        return;
+    if (listed.size() < MaxListedNonGsm)
+        listed.push_back(c);
+    else
+        summary.moreNonGsm = true;
+}
+
+bool showsAsItself(char32_t c)
+{
+    struct Range {
+        char32_t first;
+        char32_t last;
+    };
+    static constexpr Range hidden[] = {
+        {0x0000, 0x001F}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x0300, 0x036F},
+        {0x061C, 0x061C}, {0x1680, 0x1680}, {0x180E, 0x180E}, {0x1AB0, 0x1AFF},
+        {0x1DC0, 0x1DFF}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x206F},
+        {0x20D0, 0x20FF}, {0x3000, 0x3000}, {0xD800, 0xDFFF}, {0xFE00, 0xFE0F},
+        {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF},
+        {0xE0000, 0xE007F}, {0xE0100, 0xE01EF},
+    };
+    return std::none_of(std::begin(hidden), std::end(hidden),
+                        [c](Range r) { return c >= r.first && c <= r.last; });
+}
+
+void appendAscii(std::u16string &out, std::string_view ascii)
+{
+    out.append(ascii.begin(), ascii.end());
+}
+
+void appendCodePoint(std::u16string &out, char32_t c)
+{
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    do {
+        hex.insert(hex.begin(), digits[c & 0xF]);
+        c >>= 4;
+    } while (c != 0);
+    if (hex.size() < 4)
+        hex.insert(0, 4 - hex.size(), '0');
+    appendAscii(out, "U+");
+    appendAscii(out, hex);
+}
+
+void appendCharacter(std::u16string &out, char32_t c)
+{
+    if (c >= 0x10000) {
+        const char32_t offset = c - 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(c));
+    }
+}
+
+} // namespace
+
+SmsSummary analyseSms(std::u16string_view text)
+{
+    SmsSummary summary;
+    PartFiller gsm(GsmPart);
+    PartFiller ucs2(Ucs2Part);
+    bool allGsm = true;
+    for (std::size_t at = 0; at < text.size();) {
+        const Character ch = characterAt(text, at);
+        at += ch.units;
+        ucs2.add(ch.units);
+        if (const std::size_t septets = gsmSeptets(ch.codePoint); septets == 0) {
+            allGsm = false;
+            noteNonGsm(ch.codePoint, summary);
+        } else if (allGsm) {
+            gsm.add(septets);
+        }
+    }
+    if (allGsm) {
+        summary.encoding = SmsEncoding::Gsm7Bit;
+        gsm.finish(GsmSingle, summary);
+    } else {
+        summary.encoding = SmsEncoding::Ucs2;
+        ucs2.finish(Ucs2Single, summary);
+    }
+    return summary;
+}
+
+std::u16string describeSms(const SmsSummary &summary)
+{
+    if (summary.parts == 0)
+        return u"Messaggio vuoto";
+    std::u16string out;
+    appendAscii(out, std::to_string(summary.parts));
+    out += summary.encoding == SmsEncoding::Gsm7Bit ? u" SMS (GSM 7 bit), ancora " : u" SMS (Unicode), ancora ";
+    appendAscii(out, std::to_string(summary.roomLeft));
+    out += summary.roomLeft == 1 ? u" carattere" : u" caratteri";
+    if (summary.nonGsm.empty())
+        return out;
+    out += u"\nCaratteri non GSM: ";
+    for (std::size_t j = 0; j < summary.nonGsm.size(); ++j) {
+        const char32_t c = summary.nonGsm[j];
+        if (j != 0)
+            out += u", ";
+        if (showsAsItself(c)) {
+            appendCharacter(out, c);
+            out += u' ';
+        }
+        appendCodePoint(out, c);
+    }
+    if (summary.moreNonGsm)
+        out += u", …";
+    return out;
+}
+
+} // namespace velmora

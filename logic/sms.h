@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// What the network makes of a slot's text: the SMS encoding, how many parts it is sent
+// in and what is still free in the last part. The text is the slot's text as the count
+// box counts it, every line break held as CR LF (two septets in GSM 7 bit).
+enum class SmsEncoding { Gsm7Bit, Ucs2 };
+
+// The most non-GSM characters that are listed; any further ones only set moreNonGsm.
+inline constexpr std::size_t MaxListedNonGsm = 10;
+
+struct SmsSummary {
+    SmsEncoding encoding = SmsEncoding::Gsm7Bit;
+    // 0 for the empty text.
+    std::size_t parts = 0;
+    // Septets (GSM 7 bit) or UTF-16 units (UCS-2) still free in the last part; the empty
+    // text has a whole single SMS free, 160.
+    std::size_t roomLeft = 160;
+    // The distinct characters outside the GSM alphabet, as code points, in order of first
+    // appearance; a surrogate pair is one code point.
+    std::vector<char32_t> nonGsm;
+    // True when there were more distinct non-GSM characters than the MaxListedNonGsm listed.
+    bool moreNonGsm = false;
+
+    friend bool operator==(const SmsSummary &, const SmsSummary &) = default;
+};
+
+// GSM 7 bit: one SMS holds 160 septets, a longer text goes in parts of 153 and an
+// extension character (escape plus one) is never split across two parts. UCS-2: one SMS
+// holds 70 units, a longer text goes in parts of 67 and a surrogate pair is never split.
+// An unpaired surrogate is a non-GSM character of one unit, listed as its own code point
+// (U+D800 to U+DFFF). One pass over the text.
+SmsSummary analyseSms(std::u16string_view text);
+
+// The count box's tooltip and accessible description:
+//   "Messaggio vuoto" for no parts;
+//   "1 SMS (GSM 7 bit), ancora 18 caratteri" ("ancora 1 carattere" for one);
+//   "3 SMS (Unicode), ancora 51 caratteri" then "\n" and
+//   "Caratteri non GSM: È U+00C8, “ U+201C", the entries joined by ", " and, when more
+//   than MaxListedNonGsm were found, ended by ", …".
+// Code points are U+ and at least four upper-case hex digits. A character that would not
+// show as itself (a control such as tab, a space other than the blank such as the
+// no-break space, a format or joiner character, a combining mark, a variation selector,
+// an unpaired surrogate) is listed by its code point alone.
+std::u16string describeSms(const SmsSummary &summary);
+
+} // namespace velmora
