@@ -1,0 +1,841 @@
+#include "window/form1.h"
+#include "window/translation.h"
+
+#include "logic/startup.h"
+#include "logic/types.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+using velmora::IndicatorColour;
+
+namespace {
+
+QRect twips(int left, int top, int width, int height)
+{
+    return {left / 15, top / 15, width / 15, height / 15};
+}
+
+QColor qcolor(IndicatorColour colour)
+{
+    return {colour.red, colour.green, colour.blue};
+}
+
+// What a slot holds, every line break as CR LF, every other character as typed.
+QString held(const QPlainTextEdit *slot)
+{
+    QString text = slot->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+QString startupText(int i)
+{
+    return QString::fromStdU16String(velmora::StartupTexts[static_cast<std::size_t>(i)]);
+}
+
+const QList<int> StartupCounts{150, 142, 150, 166};
+
+QTestEventList then(QTestEventList events, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                    int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        events.addKeyClick(key, modifiers);
+    return events;
+}
+
+QTestEventList atEnd()
+{
+    QTestEventList events;
+    events.addKeyClick(Qt::Key_End, Qt::ControlModifier);
+    return events;
+}
+
+QTestEventList replacing(const QString &text)
+{
+    QTestEventList events;
+    events.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        events.addKeyClick(Qt::Key_Delete);
+    else
+        events.addKeyClicks(text);
+    return events;
+}
+
+struct PaletteGuard {
+    QPalette saved = QApplication::palette();
+    ~PaletteGuard() { QApplication::setPalette(saved); }
+};
+
+QPalette darkDesktop()
+{
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    return dark;
+}
+
+enum class Answer { Yes, No, Enter, Escape };
+enum class ClosePath { Close, CloseEvent, WindowHandle, CloseAllWindows };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(ClosePath)
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void startUp();
+    void typing_data();
+    void typing();
+    void maximumField_data();
+    void maximumField();
+    void paste_data();
+    void paste();
+    void noLengthLimits();
+    void buttons_data();
+    void buttons();
+    void typedThenCleaned_data();
+    void typedThenCleaned();
+    void blinking();
+    void tabCycle_data();
+    void tabCycle();
+    void keysCloseNothing_data();
+    void keysCloseNothing();
+    void question_data();
+    void question();
+    void closePaths_data();
+    void closePaths();
+    void exitCode_data();
+    void exitCode();
+    void captionsFit_data();
+    void captionsFit();
+    void darkPalette_data();
+    void darkPalette();
+    // Last, since the translation stays installed for the rest of the run.
+    void italian();
+
+private:
+    void makeForm();
+    bool showForm();
+    void answerWith(Answer answer);
+
+    template <typename T>
+    T *control(const QString &name) const
+    {
+        return form_->findChild<T *>(name);
+    }
+    QPlainTextEdit *slot(int i) const { return control<QPlainTextEdit>(QStringLiteral("Buffer(%1)").arg(i)); }
+    QLabel *countBox(int i) const { return control<QLabel>(QStringLiteral("Label1(%1)").arg(i)); }
+    QLineEdit *maximum() const { return control<QLineEdit>(QStringLiteral("Text2")); }
+    QTimer *timer() const { return control<QTimer>(QStringLiteral("Timer1")); }
+    QColor colourOf(int i) const { return countBox(i)->palette().color(QPalette::Window); }
+    QWidget *focused() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : form_->focusWidget();
+    }
+
+    std::unique_ptr<Form1> form_;
+    int questions_ = 0;
+    bool unexpectedQuestion_ = false;
+};
+
+void Form1Test::makeForm()
+{
+    form_ = std::make_unique<Form1>();
+    // A test that does not expect the question gets a No, and fails.
+    form_->setQuestionRunner([this](QMessageBox &box) {
+        ++questions_;
+        unexpectedQuestion_ = true;
+        box.button(QMessageBox::No)->click();
+    });
+}
+
+void Form1Test::init()
+{
+    questions_ = 0;
+    unexpectedQuestion_ = false;
+    makeForm();
+}
+
+void Form1Test::cleanup()
+{
+    form_.reset();
+    QVERIFY2(!unexpectedQuestion_, "the close question came up unasked for");
+}
+
+bool Form1Test::showForm()
+{
+    form_->show();
+    form_->activateWindow();
+    return QTest::qWaitForWindowActive(form_.get());
+}
+
+void Form1Test::answerWith(Answer answer)
+{
+    form_->setQuestionRunner([this, answer](QMessageBox &box) {
+        ++questions_;
+        QCOMPARE(box.text(), QStringLiteral("Vuoi veramente uscire?"));
+        QCOMPARE(box.windowTitle(), form_->windowTitle());
+        QCOMPARE(box.icon(), QMessageBox::Question);
+        QCOMPARE(box.buttons().size(), 2);
+        QAbstractButton *yes = box.button(QMessageBox::Yes);
+        QAbstractButton *no = box.button(QMessageBox::No);
+        QVERIFY(yes && no);
+        QCOMPARE(yes->text().remove(u'&'), QStringLiteral("S\u00ec"));
+        QCOMPARE(no->text().remove(u'&'), QStringLiteral("No"));
+        QCOMPARE(static_cast<QAbstractButton *>(box.defaultButton()), no);
+        QCOMPARE(box.escapeButton(), no);
+
+        if (answer == Answer::Yes || answer == Answer::No) {
+            (answer == Answer::Yes ? yes : no)->click();
+            return;
+        }
+        // The real modal box, answered from the keyboard by whatever has its focus.
+        const Qt::Key key = answer == Answer::Enter ? Qt::Key_Return : Qt::Key_Escape;
+        bool stuck = false;
+        QTimer::singleShot(0, &box, [&box, key] {
+            QWidget *target = box.focusWidget() ? box.focusWidget() : &box;
+            QTest::keyClick(target, key);
+        });
+        QTimer::singleShot(5000, &box, [&box, &stuck] {
+            stuck = true;
+            box.done(0);
+        });
+        box.exec();
+        QVERIFY2(!stuck, "the question box did not take the key");
+    });
+}
+
+void Form1Test::window()
+{
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Velmora SMS -  " VELMORA_WEB_ADDRESS));
+    QVERIFY(!qobject_cast<QDialog *>(form_.get()));
+    QVERIFY(form_->isWindow());
+    QVERIFY(showForm());
+    QCOMPARE(form_->size(), QSize(383, 255));
+    QCOMPARE(form_->minimumSize(), QSize(383, 255));
+    QCOMPARE(form_->maximumSize(), QSize(383, 255));
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+}
+
+void Form1Test::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("contents");
+
+    QTest::newRow("Command1") << "Command1" << twips(120, 120, 975, 285) << "Refresh";
+    QTest::newRow("Command2") << "Command2" << twips(1200, 120, 1335, 285) << "No spazi doppi";
+    QTest::newRow("Label2") << "Label2" << twips(2640, 120, 2175, 285) << "N. max caratteri da accettare: ";
+    QTest::newRow("Text2") << "Text2" << twips(4920, 120, 735, 285) << "160";
+    for (int i = 0; i < 4; ++i) {
+        const int top = 480 + 840 * i;
+        QTest::addRow("Label%d", 3 + i) << QStringLiteral("Label%1").arg(3 + i) << twips(0, top, 495, 255)
+                                        << "Car.";
+        QTest::addRow("Label1(%d), filled by Form_Load", i)
+            << QStringLiteral("Label1(%1)").arg(i) << twips(0, top + 360, 495, 285)
+            << QString::number(StartupCounts[i]);
+        QTest::addRow("Buffer(%d)", i) << QStringLiteral("Buffer(%1)").arg(i) << twips(600, top, 5055, 735)
+                                       << startupText(i);
+    }
+}
+
+void Form1Test::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, contents);
+
+    QVERIFY(showForm());
+    auto *widget = control<QWidget>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), form_.get());
+    QCOMPARE(widget->geometry(), geometry);
+
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->text(), contents);
+        QCOMPARE(label->frameWidth(), 1);
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::Alignment(Qt::AlignLeft));
+        if (!name.startsWith(u"Label1"))
+            QCOMPARE(label->palette().color(QPalette::Window), QColor(Qt::white));
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        QCOMPARE(button->text(), contents);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        QCOMPARE(edit->text(), contents);
+    } else if (auto *area = qobject_cast<QPlainTextEdit *>(widget)) {
+        QCOMPARE(held(area), contents);
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        // Every start-up text has a paragraph longer than one line of the slot.
+        int lines = 0;
+        for (QTextBlock block = area->document()->firstBlock(); block.isValid(); block = block.next())
+            lines += block.layout()->lineCount();
+        QVERIFY(lines > area->document()->blockCount());
+    } else {
+        QFAIL("unexpected kind of control");
+    }
+}
+
+void Form1Test::startUp()
+{
+    // Form_Load has run inside the constructor, before anything is shown.
+    QVERIFY(!form_->isVisible());
+    const std::array<IndicatorColour, 4> colours{velmora::Yellow, velmora::Yellow, velmora::Yellow, velmora::Red};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i]));
+        QCOMPARE(colourOf(i), qcolor(colours[static_cast<std::size_t>(i)]));
+    }
+    const std::array<velmora::Flag, 4> over{velmora::False, velmora::False, velmora::False, velmora::True};
+    QCOMPARE(form_->module1().OverLimit, over);
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 100);
+
+    QVERIFY(showForm());
+    QCOMPARE(QApplication::focusWidget(), maximum());
+}
+
+void Form1Test::typing_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("over");
+
+    QTest::newRow("a letter at the end of slot 0") << 0 << then(atEnd(), Qt::Key_X) << 151
+                                                   << qcolor(velmora::Red) << false;
+    QTest::newRow("Enter adds 2") << 1 << then(atEnd(), Qt::Key_Return) << 144 << qcolor(velmora::Yellow) << false;
+    QTest::newRow("Shift+Enter adds 2") << 1 << then(atEnd(), Qt::Key_Return, Qt::ShiftModifier) << 144
+                                        << qcolor(velmora::Yellow) << false;
+    QTest::newRow("typing slot 1 past the maximum") << 1 << then(atEnd(), Qt::Key_X, Qt::NoModifier, 19) << 161
+                                                    << qcolor(velmora::Red) << true;
+    QTest::newRow("Backspace over the final line break takes 2, down to the maximum")
+        << 3 << then(atEnd(), Qt::Key_Backspace, Qt::NoModifier, 5) << 160 << qcolor(velmora::Red) << false;
+    QTest::newRow("deleting slot 3 to 150") << 3 << then(atEnd(), Qt::Key_Backspace, Qt::NoModifier, 15) << 150
+                                            << qcolor(velmora::Yellow) << false;
+    QTest::newRow("emptying slot 2") << 2 << replacing(QString()) << 0 << qcolor(velmora::Green) << false;
+
+    QTestEventList nbsp = atEnd();
+    nbsp.addKeyClicks(QStringLiteral("\u00a0"));
+    QTest::newRow("a typed no-break space counts 1") << 1 << nbsp << 143 << qcolor(velmora::Yellow) << false;
+}
+
+void Form1Test::typing()
+{
+    QFETCH(int, index);
+    QFETCH(QTestEventList, keys);
+    QFETCH(int, count);
+    QFETCH(QColor, colour);
+    QFETCH(bool, over);
+
+    QVERIFY(showForm());
+    slot(index)->setFocus();
+    keys.simulate(slot(index));
+
+    for (int i = 0; i < 4; ++i) {
+        if (i == index) {
+            QCOMPARE(countBox(i)->text(), QString::number(count));
+            QCOMPARE(colourOf(i), colour);
+            QCOMPARE(form_->module1().OverLimit[static_cast<std::size_t>(i)], over ? velmora::True : velmora::False);
+        } else {
+            QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i]));
+        }
+    }
+}
+
+void Form1Test::maximumField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<QColor>>("colours");
+    QTest::addColumn<QList<bool>>("over");
+
+    const QColor green = qcolor(velmora::Green);
+    const QColor yellow = qcolor(velmora::Yellow);
+    const QColor red = qcolor(velmora::Red);
+    const QList<bool> none{false, false, false, false};
+    const QList<bool> all{true, true, true, true};
+
+    QTest::newRow("20") << "20" << QList<QColor>{red, red, red, red} << all;
+    QTest::newRow("200") << "200" << QList<QColor>{green, green, green, green} << none;
+    QTest::newRow("170 takes slot 3 under the maximum")
+        << "170" << QList<QColor>{yellow, yellow, yellow, red} << none;
+    QTest::newRow("emptied") << "" << QList<QColor>{red, red, red, red} << all;
+    QTest::newRow("letters") << "abc" << QList<QColor>{red, red, red, red} << all;
+    QTest::newRow("a number and a word") << "170 car" << QList<QColor>{yellow, yellow, yellow, red} << none;
+}
+
+void Form1Test::maximumField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<QColor>, colours);
+    QFETCH(QList<bool>, over);
+
+    QVERIFY(showForm());
+    replacing(typed).simulate(maximum());
+    QCOMPARE(maximum()->text(), typed);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i]));
+        QCOMPARE(colourOf(i), colours[i]);
+        QCOMPARE(form_->module1().OverLimit[static_cast<std::size_t>(i)],
+                 over[i] ? velmora::True : velmora::False);
+    }
+}
+
+void Form1Test::paste_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("CR LF") << "Ciao\r\na tutti" << "Ciao\r\na tutti";
+    QTest::newRow("LF alone") << "Ciao\na tutti" << "Ciao\r\na tutti";
+    QTest::newRow("CR alone") << "Ciao\ra tutti" << "Ciao\r\na tutti";
+    QTest::newRow("past the maximum") << QString(200, u'x') << QString(200, u'x');
+    QTest::newRow("an emoji counts 2") << QStringLiteral("\U0001F600") << QStringLiteral("\U0001F600");
+}
+
+void Form1Test::paste()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+
+    QVERIFY(showForm());
+    QGuiApplication::clipboard()->setText(clipboard);
+    slot(2)->setFocus();
+    QTest::keyClick(slot(2), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(slot(2), Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(held(slot(2)), expected);
+    QCOMPARE(countBox(2)->text(), QString::number(expected.size()));
+    QCOMPARE(form_->module1().OverLimit[2], expected.size() > 160 ? velmora::True : velmora::False);
+}
+
+void Form1Test::noLengthLimits()
+{
+    QVERIFY(showForm());
+    const QString digits(40000, u'1');
+    QGuiApplication::clipboard()->setText(digits);
+    maximum()->setFocus();
+    QTest::keyClick(maximum(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(maximum(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(maximum()->text(), digits);
+
+    QGuiApplication::clipboard()->setText(QString(40000, u'x'));
+    slot(0)->setFocus();
+    QTest::keyClick(slot(0), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(slot(0), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(countBox(0)->text(), QStringLiteral("40000"));
+    // Past any maximum the field can hold, and so blinking.
+    QCOMPARE(form_->module1().OverLimit[0], velmora::True);
+    QCOMPARE(colourOf(1), qcolor(velmora::Green));
+}
+
+void Form1Test::buttons_data()
+{
+    QTest::addColumn<QStringList>("clicked");
+    QTest::addColumn<bool>("bySpace");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<QString>("slot2");
+
+    const QString refreshed = "Il pulsante Refresh serve per eliminare tutti i caratteri \"a capo\"     mentre "
+                              "\"No spazi doppi\" trasforma eventuali coppie di spazi in singoli spazi.  ";
+
+    QTest::newRow("Refresh") << QStringList{"Command1"} << false << StartupCounts << refreshed;
+    QTest::newRow("Refresh by the space bar") << QStringList{"Command1"} << true << StartupCounts << refreshed;
+    QTest::newRow("Refresh, then No spazi doppi")
+        << QStringList{"Command1", "Command2"} << false << QList<int>{148, 140, 144, 164}
+        << "Il pulsante Refresh serve per eliminare tutti i caratteri \"a capo\" mentre "
+           "\"No spazi doppi\" trasforma eventuali coppie di spazi in singoli spazi.";
+    QTest::newRow("No spazi doppi alone") << QStringList{"Command2"} << false << StartupCounts << startupText(2);
+}
+
+void Form1Test::buttons()
+{
+    QFETCH(QStringList, clicked);
+    QFETCH(bool, bySpace);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, slot2);
+
+    QVERIFY(showForm());
+    for (const QString &name : clicked) {
+        auto *button = control<QPushButton>(name);
+        if (bySpace) {
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+
+    QCOMPARE(held(slot(2)), slot2);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(countBox(i)->text(), QString::number(counts[i]));
+        QCOMPARE(countBox(i)->text(), QString::number(held(slot(i)).size()));
+    }
+    QCOMPARE(form_->module1().OverLimit[3], velmora::True);
+}
+
+void Form1Test::typedThenCleaned_data()
+{
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a no-break space is no blank")
+        << replacing(QStringLiteral("a\u00a0 b")) << "Command2" << QStringLiteral("a\u00a0 b");
+    QTest::newRow("Enter is a line break")
+        << [] {
+               QTestEventList keys = replacing(QStringLiteral("a"));
+               keys.addKeyClick(Qt::Key_Return);
+               keys.addKeyClicks(QStringLiteral("b"));
+               return keys;
+           }()
+        << "Command1" << "a  b";
+    QTest::newRow("Shift+Enter is a line break")
+        << [] {
+               QTestEventList keys = replacing(QStringLiteral("a"));
+               keys.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
+               keys.addKeyClicks(QStringLiteral("b"));
+               return keys;
+           }()
+        << "Command1" << "a  b";
+}
+
+void Form1Test::typedThenCleaned()
+{
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, button);
+    QFETCH(QString, expected);
+
+    QVERIFY(showForm());
+    slot(0)->setFocus();
+    keys.simulate(slot(0));
+    QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+
+    QCOMPARE(held(slot(0)), expected);
+    QCOMPARE(countBox(0)->text(), QString::number(expected.size()));
+}
+
+void Form1Test::blinking()
+{
+    QVERIFY(showForm());
+    const QColor red = qcolor(velmora::Red);
+    const QColor black = qcolor(velmora::Black);
+
+    QTRY_COMPARE(colourOf(3), black);
+    QTRY_COMPARE(colourOf(3), red);
+    QTRY_COMPARE(colourOf(3), black);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(colourOf(i), qcolor(velmora::Yellow));
+
+    // Raising the maximum stops the blinking at once, even in the black phase.
+    replacing(QStringLiteral("200")).simulate(maximum());
+    QCOMPARE(colourOf(3), qcolor(velmora::Green));
+    QTest::qWait(300);
+    QCOMPARE(colourOf(3), qcolor(velmora::Green));
+}
+
+void Form1Test::tabCycle_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("visits");
+
+    const QStringList forward{"Buffer(0)", "Buffer(1)", "Buffer(2)", "Buffer(3)", "Command1", "Command2", "Text2"};
+    QStringList backward{forward.rbegin() + 1, forward.rend()};
+    backward << "Text2";
+
+    QTest::newRow("Tab") << false << forward;
+    QTest::newRow("Shift+Tab") << true << backward;
+}
+
+void Form1Test::tabCycle()
+{
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, visits);
+
+    QVERIFY(showForm());
+    QCOMPARE(focused(), maximum());
+    for (const QString &name : visits) {
+        if (backwards)
+            QTest::keyClick(focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), name);
+    }
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(held(slot(i)), startupText(i));
+}
+
+void Form1Test::keysCloseNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+
+    for (const char *name : {"Text2", "Buffer(1)", "Command1", "Command2"})
+        QTest::addRow("Escape in %s", name) << name << int(Qt::Key_Escape);
+    // Enter clicks no button from the maximum field: there is no default button.
+    QTest::newRow("Enter in Text2") << "Text2" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in Text2") << "Text2" << int(Qt::Key_Enter);
+}
+
+void Form1Test::keysCloseNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(int, key);
+
+    QVERIFY(showForm());
+    auto *widget = control<QWidget>(name);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key));
+
+    QVERIFY(form_->isVisible());
+    QCOMPARE(questions_, 0);
+    QCOMPARE(maximum()->text(), QStringLiteral("160"));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(held(slot(i)), startupText(i));
+}
+
+void Form1Test::question_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("No") << Answer::No << false;
+    QTest::newRow("S\u00ec") << Answer::Yes << true;
+    QTest::newRow("Enter at once answers No") << Answer::Enter << false;
+    QTest::newRow("Escape answers No") << Answer::Escape << false;
+}
+
+void Form1Test::question()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, closes);
+
+    QVERIFY(showForm());
+    replacing(QStringLiteral("abc")).simulate(slot(1));
+    replacing(QStringLiteral("150")).simulate(maximum());
+    QTRY_COMPARE(colourOf(3), qcolor(velmora::Black));
+    answerWith(answer);
+
+    QCOMPARE(form_->close(), closes);
+    QCOMPARE(questions_, 1);
+    QCOMPARE(form_->isVisible(), !closes);
+    QCOMPARE(timer()->isActive(), !closes);
+    if (closes)
+        return;
+
+    QCOMPARE(held(slot(1)), QStringLiteral("abc"));
+    QCOMPARE(maximum()->text(), QStringLiteral("150"));
+    QCOMPARE(countBox(1)->text(), QStringLiteral("3"));
+    QCOMPARE(colourOf(1), qcolor(velmora::Green));
+    const std::array<velmora::Flag, 4> over{velmora::False, velmora::False, velmora::False, velmora::True};
+    QCOMPARE(form_->module1().OverLimit, over);
+    // And slot 3 blinks on.
+    const QColor now = colourOf(3);
+    QTRY_VERIFY(colourOf(3) != now);
+}
+
+void Form1Test::closePaths_data()
+{
+    QTest::addColumn<ClosePath>("path");
+    QTest::addColumn<bool>("yes");
+
+    const std::pair<const char *, ClosePath> paths[]{
+        {"close()", ClosePath::Close},
+        {"a close event", ClosePath::CloseEvent},
+        {"the window system's close", ClosePath::WindowHandle},
+        {"closeAllWindows()", ClosePath::CloseAllWindows},
+    };
+    for (const auto &[name, path] : paths) {
+        QTest::addRow("%s, No", name) << path << false;
+        QTest::addRow("%s, S\u00ec", name) << path << true;
+    }
+}
+
+void Form1Test::closePaths()
+{
+    QFETCH(ClosePath, path);
+    QFETCH(bool, yes);
+
+    QVERIFY(showForm());
+    answerWith(yes ? Answer::Yes : Answer::No);
+
+    switch (path) {
+    case ClosePath::Close:
+        form_->close();
+        break;
+    case ClosePath::CloseEvent: {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(form_.get(), &event);
+        QCOMPARE(event.isAccepted(), yes);
+        break;
+    }
+    case ClosePath::WindowHandle:
+        form_->windowHandle()->close();
+        break;
+    case ClosePath::CloseAllWindows:
+        QApplication::closeAllWindows();
+        break;
+    }
+    QCOMPARE(questions_, 1);
+    if (path != ClosePath::CloseEvent)
+        QCOMPARE(form_->isVisible(), !yes);
+}
+
+void Form1Test::exitCode_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("S\u00ec ends the program with 0") << Answer::Yes << 0;
+    QTest::newRow("No keeps it running") << Answer::No << 7;
+}
+
+void Form1Test::exitCode()
+{
+    QFETCH(Answer, answer);
+    QFETCH(int, exitCode);
+
+    QVERIFY(showForm());
+    answerWith(answer);
+    QTimer::singleShot(0, form_.get(), [this] { form_->close(); });
+    // Ends the loop if closing the window did not; gone with the test, so it cannot stop a later one.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, qApp, [] { QCoreApplication::exit(7); });
+    fallback.start(answer == Answer::Yes ? 5000 : 500);
+
+    QCOMPARE(QApplication::exec(), exitCode);
+    QCOMPARE(questions_, 1);
+}
+
+void Form1Test::captionsFit_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"Command1", "Command2", "Label2", "Text2", "Label3", "Label4", "Label5", "Label6",
+                             "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)"})
+        QTest::newRow(name) << name;
+}
+
+void Form1Test::captionsFit()
+{
+    QFETCH(QString, name);
+
+    QVERIFY(showForm());
+    auto *widget = control<QWidget>(name);
+    const QFontMetrics metrics = widget->fontMetrics();
+    QString text;
+    QRect room;
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        text = label->text();
+        room = label->contentsRect();
+        // A framed label at the default indent keeps half an x free on its aligned side.
+        if (label->indent() < 0)
+            room.setLeft(room.left() + metrics.horizontalAdvance(u'x') / 2);
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        text = button->text();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        text = edit->text();
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        // QLineEdit's own margins around its text: 2 pixels left and right, 1 above and below.
+        room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).adjusted(2, 1, -2, -1);
+    }
+    QVERIFY(!text.isEmpty());
+    const QSize needed = metrics.size(Qt::TextSingleLine, text);
+    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+             qPrintable(QStringLiteral("\"%1\" needs %2 x %3 in %4 x %5 at %6 pt")
+                            .arg(text)
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(room.width())
+                            .arg(room.height())
+                            .arg(widget->font().pointSizeF())));
+    // One size for the whole window.
+    QCOMPARE(widget->font(), form_->font());
+}
+
+void Form1Test::darkPalette_data()
+{
+    QTest::addColumn<bool>("beforeTheWindow");
+    QTest::newRow("dark before the window is made") << true;
+    QTest::newRow("dark palette set while it runs") << false;
+}
+
+void Form1Test::darkPalette()
+{
+    QFETCH(bool, beforeTheWindow);
+
+    PaletteGuard guard;
+    QApplication::setPalette(darkDesktop());
+    if (beforeTheWindow)
+        makeForm();
+    QVERIFY(showForm());
+
+    for (const char *name : {"Label2", "Label3", "Label1(0)"}) {
+        auto *label = control<QLabel>(QString::fromLatin1(name));
+        const QImage image = label->grab().toImage();
+        const QRect inside = label->contentsRect();
+        int darkest = 255;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        QVERIFY2(darkest < 64, name);
+    }
+    QCOMPARE(control<QLabel>(QStringLiteral("Label2"))->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+void Form1Test::italian()
+{
+    QVERIFY(installQtItalian());
+    const std::unique_ptr<QMenu> menu(slot(0)->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text().remove(u'&');
+    QVERIFY2(texts.join(u'|').contains(QStringLiteral("Seleziona tutto")), qPrintable(texts.join(u'|')));
+}
+
+QTEST_MAIN(Form1Test)
+
+#include "form1_test.moc"

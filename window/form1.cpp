@@ -1,0 +1,405 @@
+#include "form1.h"
+
+#include "logic/startup.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
+
+#if defined(VELMORA_HAVE_XCB)
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+using velmora::SlotCount;
+using velmora::SlotIndex;
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+QRect fromTwips(int left, int top, int width, int height)
+{
+    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel};
+}
+
+int slotTop(SlotIndex i)
+{
+    return 480 + 840 * i;
+}
+
+std::size_t at(SlotIndex index)
+{
+    return static_cast<std::size_t>(index);
+}
+
+// The standard scheme's title-bar text colour, which Qt has no role for.
+constexpr Qt::GlobalColor TitleBarText = Qt::white;
+
+QColor toQColor(velmora::IndicatorColour colour)
+{
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+// The labels' backgrounds are fixed light colours, so their text must not follow a dark
+// desktop palette into white on white.
+QPalette labelPalette(const QColor &background)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    return palette;
+}
+
+QLabel *addLabel(QWidget *form, const QString &name, const QString &caption, const QRect &geometry,
+                 const QColor &background)
+{
+    auto *label = new QLabel(caption, form);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setLineWidth(1);
+    label->setAutoFillBackground(true);
+    label->setPalette(labelPalette(background));
+    return label;
+}
+
+// The fixed sizes leave little room, and some desktop fonts are wide: each check below is
+// where the toolkit will draw the caption inside its control.
+bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
+{
+    const int margin = label->margin();
+    QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+    // QLabel's own rule: a framed label at the default indent keeps half an x free.
+    int indent = label->indent();
+    if (indent < 0)
+        indent = label->frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0;
+    room.setLeft(room.left() + indent);
+    return metrics.horizontalAdvance(caption) <= room.width() && metrics.height() <= room.height();
+}
+
+bool fits(const QPushButton *button, const QFontMetrics &metrics)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
+    return text.width() <= room.width() && text.height() <= room.height();
+}
+
+bool fits(const QLineEdit *edit, const QFontMetrics &metrics)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    option.state |= QStyle::State_Sunken;
+    // QLineEdit keeps 2 pixels left and right and 1 above and below its text.
+    const QRect room = edit->style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                           .marginsRemoved(edit->textMargins())
+                           .adjusted(2, 1, -2, -1);
+    return metrics.horizontalAdvance(edit->text()) <= room.width() && metrics.height() <= room.height();
+}
+
+bool smaller(QFont &font)
+{
+    if (font.pointSizeF() > 0) {
+        if (font.pointSizeF() <= 6)
+            return false;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        return true;
+    }
+    if (font.pixelSize() <= 8)
+        return false;
+    font.setPixelSize(font.pixelSize() - 1);
+    return true;
+}
+
+#if defined(VELMORA_HAVE_XCB)
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+bool hasAtom(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t atom)
+{
+    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    bool found = false;
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count && !found; ++i)
+            found = atoms[i] == atom;
+    }
+    std::free(reply);
+    return found;
+}
+#endif
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
+    , questionRunner_([](QMessageBox &question) { question.exec(); })
+{
+    setUpWindow();
+    createControls();
+    fitFont();
+    setFocusOrder();
+    connectEvents();
+    handlers_.Form_Load();
+}
+
+Form1::~Form1()
+{
+#ifdef Q_OS_WIN
+    // Windows destroys owned windows with their owner, so this one goes first.
+    destroy();
+#endif
+}
+
+void Form1::setQuestionRunner(QuestionRunner runner)
+{
+    questionRunner_ = std::move(runner);
+}
+
+void Form1::setUpWindow()
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Velmora SMS -  ") + QStringLiteral(VELMORA_WEB_ADDRESS));
+    setFixedSize(fromTwips(0, 0, 5745, 3825).size());
+}
+
+void Form1::createControls()
+{
+    Command1 = new QPushButton(QStringLiteral("Refresh"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(fromTwips(120, 120, 975, 285));
+
+    Command2 = new QPushButton(QStringLiteral("No spazi doppi"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(fromTwips(1200, 120, 1335, 285));
+
+    Label2 = addLabel(this, QStringLiteral("Label2"), QStringLiteral("N. max caratteri da accettare: "),
+                      fromTwips(2640, 120, 2175, 285), TitleBarText);
+
+    Text2 = new QLineEdit(QString::fromStdU16String(std::u16string(velmora::DefaultMaximum)), this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(fromTwips(4920, 120, 735, 285));
+    Text2->setMaxLength(std::numeric_limits<int>::max());
+
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
+        carLabels_[at(i)] = addLabel(this, QStringLiteral("Label%1").arg(3 + i), QStringLiteral("Car."),
+                                     fromTwips(0, slotTop(i), 495, 255), TitleBarText);
+
+        Label1[at(i)] = addLabel(this, QStringLiteral("Label1(%1)").arg(i), QString(),
+                                 fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(velmora::Green));
+
+        auto *slot = new QPlainTextEdit(QString::fromStdU16String(velmora::StartupTexts[at(i)]), this);
+        slot->setObjectName(QStringLiteral("Buffer(%1)").arg(i));
+        slot->setGeometry(fromTwips(600, slotTop(i), 5055, 735));
+        slot->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        slot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        slot->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        slot->setTabChangesFocus(true);
+        Buffer[at(i)] = slot;
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    Timer1->start();
+}
+
+// One size for the whole window, the toolkit's own unless a caption would be clipped.
+void Form1::fitFont()
+{
+    const auto allFit = [this](const QFont &candidate) {
+        const QFontMetrics metrics(candidate);
+        if (!fits(Command1, metrics) || !fits(Command2, metrics) || !fits(Label2, Label2->text(), metrics) ||
+            !fits(Text2, metrics))
+            return false;
+        for (SlotIndex i = 0; i < SlotCount; ++i) {
+            // A count box has to show four digits.
+            if (!fits(carLabels_[at(i)], carLabels_[at(i)]->text(), metrics) ||
+                !fits(Label1[at(i)], QStringLiteral("9999"), metrics))
+                return false;
+        }
+        return true;
+    };
+
+    QFont candidate = font();
+    bool shrunk = false;
+    while (!allFit(candidate) && smaller(candidate))
+        shrunk = true;
+    if (!shrunk)
+        return;
+
+    // Only the size is set, so the window keeps following the desktop's font family.
+    QFont size;
+    if (candidate.pointSizeF() > 0)
+        size.setPointSizeF(candidate.pointSizeF());
+    else
+        size.setPixelSize(candidate.pixelSize());
+    setFont(size);
+}
+
+void Form1::setFocusOrder()
+{
+    QWidget *previous = Text2;
+    for (QPlainTextEdit *slot : Buffer) {
+        setTabOrder(previous, slot);
+        previous = slot;
+    }
+    setTabOrder(previous, Command1);
+    setTabOrder(Command1, Command2);
+    Text2->setFocus();
+}
+
+void Form1::connectEvents()
+{
+    for (SlotIndex i = 0; i < SlotCount; ++i)
+        connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this, [this, i] { handlers_.Buffer_Change(i); });
+    connect(Text2, &QLineEdit::textChanged, this, [this] { handlers_.Text2_Change(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { handlers_.Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { handlers_.Command2_Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { handlers_.Timer1_Timer(); });
+}
+
+// Runs before the window is mapped, where the window manager still reads the state.
+void Form1::keepOutOfTaskBar()
+{
+#ifdef Q_OS_WIN
+    // Windows gives an owned window no task-bar button; the owner is never shown.
+    if (!taskBarOwner_) {
+        taskBarOwner_ = std::make_unique<QWindow>();
+        taskBarOwner_->create();
+    }
+    windowHandle()->setTransientParent(taskBarOwner_.get());
+#elif defined(VELMORA_HAVE_XCB)
+    // Only X11 lets a client ask this; Wayland has no such notion and offscreen no task bar.
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const auto window = static_cast<xcb_window_t>(winId());
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE || hasAtom(connection, window, state, skipTaskBar))
+        return;
+    // Qt merges its own states into what the property already holds when it maps the window.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
+    xcb_flush(connection);
+#endif
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    // A window manager forgets the state whenever the window is withdrawn.
+    if (!event->spontaneous())
+        keepOutOfTaskBar();
+    QWidget::showEvent(event);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    velmora::Flag Cancel = velmora::False;
+    // Qt does not say what asked for the close, and every cause is treated alike.
+    Form_QueryUnload(Cancel, 0);
+    if (Cancel == velmora::True) {
+        event->ignore();
+        return;
+    }
+    Timer1->stop();
+    event->accept();
+#ifdef Q_OS_WIN
+    // An owned window never counts as the application's last one.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+#endif
+}
+
+void Form1::Form_QueryUnload(velmora::Flag &Cancel, [[maybe_unused]] int UnloadMode)
+{
+    QMessageBox question(QMessageBox::Question, windowTitle(), QStringLiteral("Vuoi veramente uscire?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.button(QMessageBox::Yes)->setText(QStringLiteral("&S\u00ec"));
+    question.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    questionRunner_(question);
+    // A box closed in any other way is no Yes.
+    if (question.clickedButton() != question.button(QMessageBox::Yes))
+        Cancel = velmora::True;
+}
+
+velmora::SlotText Form1::bufferText(SlotIndex index) const
+{
+    // toPlainText() would also turn no-break spaces into blanks.
+    const QString raw = Buffer[at(index)]->document()->toRawText();
+    velmora::SlotText text;
+    text.reserve(static_cast<std::size_t>(raw.size()));
+    for (const QChar c : raw) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            text += u"\r\n";
+        else
+            text += c.unicode();
+    }
+    return text;
+}
+
+void Form1::setBufferText(SlotIndex index, const velmora::SlotText &text)
+{
+    // Emits textChanged once, with the new text in place; that runs Buffer_Change.
+    Buffer[at(index)]->setPlainText(QString::fromStdU16String(text));
+}
+
+std::u16string Form1::text2Text() const
+{
+    return Text2->text().toStdU16String();
+}
+
+void Form1::setLabel1Caption(SlotIndex index, const std::u16string &caption)
+{
+    Label1[at(index)]->setText(QString::fromStdU16String(caption));
+}
+
+void Form1::setLabel1BackColor(SlotIndex index, velmora::IndicatorColour colour)
+{
+    Label1[at(index)]->setPalette(labelPalette(toQColor(colour)));
+}
+
+velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
+{
+    const QColor colour = Label1[at(index)]->palette().color(QPalette::Window);
+    return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+            static_cast<std::uint8_t>(colour.blue())};
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// Form1 is the program's one window. It builds the controls in code at fixed positions,
+// implements velmora::Controls on them, and owns the velmora::Handlers that do the
+// counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
+// the only handler the window keeps for itself is the close question, Form_QueryUnload.
+
+#include "logic/controls.h"
+#include "logic/handlers.h"
+#include "logic/types.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QPlainTextEdit;
+class QPushButton;
+class QShowEvent;
+class QTimer;
+class QWindow;
+
+class Form1 : public QWidget, private velmora::Controls {
+    Q_OBJECT
+
+public:
+    // Runs the close question and leaves the answer in the box's clicked button. The
+    // default runs it modally; tests answer it without a nested event loop.
+    using QuestionRunner = std::function<void(QMessageBox &)>;
+
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    const velmora::Module1 &module1() const { return handlers_.module1(); }
+    void setQuestionRunner(QuestionRunner runner);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void setUpWindow();
+    void createControls();
+    void fitFont();
+    void setFocusOrder();
+    void connectEvents();
+    void keepOutOfTaskBar();
+
+    void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
+
+    velmora::SlotText bufferText(velmora::SlotIndex index) const override;
+    void setBufferText(velmora::SlotIndex index, const velmora::SlotText &text) override;
+    std::u16string text2Text() const override;
+    void setLabel1Caption(velmora::SlotIndex index, const std::u16string &caption) override;
+    void setLabel1BackColor(velmora::SlotIndex index, velmora::IndicatorColour colour) override;
+    velmora::IndicatorColour label1BackColor(velmora::SlotIndex index) const override;
+
+    velmora::Handlers handlers_{*this};
+    QuestionRunner questionRunner_;
+#ifdef Q_OS_WIN
+    std::unique_ptr<QWindow> taskBarOwner_;
+#endif
+
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    std::array<QLabel *, velmora::SlotCount> carLabels_{};
+    std::array<QLabel *, velmora::SlotCount> Label1{};
+    std::array<QPlainTextEdit *, velmora::SlotCount> Buffer{};
+    QTimer *Timer1 = nullptr;
+};

@@ -1,0 +1,19 @@
+#include "window/form1.h"
+#include "window/translation.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int, char *argv[])
+{
+    // Qt's own switches (-style, -reverse, -platform ...) would be a command line too.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    installQtItalian();
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora-sms.ico")));
+
+    Form1 form;
+    form.show();
+    return QApplication::exec();
+}
