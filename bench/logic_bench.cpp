@@ -1,1 +1,166 @@
+// The message checks on long slots, each timed beside a plain copy of the same text in the
+// same run: the counter x_copy is the operation's time over the copy's, copy the copy's
+// own time. A command is compared with a copy of all four slots.
+#include "logic/controls.h"
+#include "logic/handlers.h"
+
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// Words and blanks, now and then a double blank or a line break, with blanks at both ends
+// for the trim, as a user drafts a long text.
+SlotText draftText(std::size_t length, std::uint32_t seed)
+{
+    static constexpr std::u16string_view words[] = {
+        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci", u"vediamo", u"davanti",
+        u"al", u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il",
+        u"messaggio", u"di", u"ieri,", u"va", u"bene.", u"Marco", u"porta", u"anche", u"Giulia"};
+    std::uint32_t state = seed;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    SlotText text = u"  ";
+    while (text.size() < length) {
+        text += words[next() % std::size(words)];
+        const auto pick = next() % 16;
+        text += pick == 0 ? u"\r\n" : pick == 1 ? u"  " : u" ";
+    }
+    text.resize(length - 2);
+    return text + u"  ";
+}
+
+// The control operations on plain strings, notifying like the window does.
+class BenchControls final : public Controls {
+public:
+    std::array<SlotText, SlotCount> buffers;
+    Handlers *handlers = nullptr;
+
+    SlotText bufferText(SlotIndex i) const override { return buffers[at(i)]; }
+    void setBufferText(SlotIndex i, const SlotText &text) override
+    {
+        buffers[at(i)] = text;
+        handlers->Buffer_Change(i);
+    }
+    std::u16string text2Text() const override { return u"160"; }
+    void setLabel1Caption(SlotIndex i, const std::u16string &caption) override { captions_[at(i)] = caption; }
+    void setLabel1BackColor(SlotIndex i, IndicatorColour colour) override { colours_[at(i)] = colour; }
+    IndicatorColour label1BackColor(SlotIndex i) const override { return colours_[at(i)]; }
+
+private:
+    static std::size_t at(SlotIndex i) { return static_cast<std::size_t>(i); }
+    std::array<std::u16string, SlotCount> captions_;
+    std::array<IndicatorColour, SlotCount> colours_{};
+};
+
+struct BenchWindow {
+    BenchControls controls;
+    Handlers handlers{controls};
+
+    BenchWindow() { controls.handlers = &handlers; }
+    BenchWindow(const BenchWindow &) = delete;
+    BenchWindow &operator=(const BenchWindow &) = delete;
+};
+
+using Clock = std::chrono::steady_clock;
+
+template <typename Work>
+double secondsOf(Work &&work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Short texts are run in batches so the clock's own cost stays out of the figures.
+std::size_t batchFor(std::size_t length) { return (16000 + length - 1) / length; }
+
+void reportAgainstCopy(benchmark::State &state, double operationSeconds, double copySeconds, std::size_t charsPerRun)
+{
+    state.counters["copy"] = benchmark::Counter(copySeconds, benchmark::Counter::kAvgIterations);
+    state.counters["x_copy"] = operationSeconds / copySeconds;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(charsPerRun));
+}
+
+// Buffer_Change on one slot, beside a copy of that slot's text.
+void Evaluate(benchmark::State &state)
+{
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::size_t batch = batchFor(length);
+    BenchWindow window;
+    window.controls.buffers[0] = draftText(length, 1);
+
+    double operationSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        copySeconds += secondsOf([&] {
+            for (std::size_t k = 0; k < batch; ++k) {
+                SlotText copy = window.controls.buffers[0];
+                benchmark::DoNotOptimize(copy.data());
+            }
+        }) / double(batch);
+        const double seconds = secondsOf([&] {
+            for (std::size_t k = 0; k < batch; ++k)
+                window.handlers.Buffer_Change(0);
+        }) / double(batch);
+        state.SetIterationTime(seconds);
+        operationSeconds += seconds;
+    }
+    reportAgainstCopy(state, operationSeconds, copySeconds, length);
+}
+
+// A command on four fresh slots, beside a copy of the same four texts.
+void Command(benchmark::State &state, void (Handlers::*command)())
+{
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::size_t batch = batchFor(length);
+    std::array<SlotText, SlotCount> drafts;
+    for (std::size_t i = 0; i < drafts.size(); ++i)
+        drafts[i] = draftText(length, static_cast<std::uint32_t>(i + 1));
+    std::vector<std::unique_ptr<BenchWindow>> windows;
+    for (std::size_t k = 0; k < batch; ++k)
+        windows.push_back(std::make_unique<BenchWindow>());
+
+    double operationSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        for (auto &window : windows)
+            window->controls.buffers = drafts;
+        copySeconds += secondsOf([&] {
+            for (auto &window : windows) {
+                std::array<SlotText, SlotCount> copy = window->controls.buffers;
+                benchmark::DoNotOptimize(copy.data());
+            }
+        }) / double(batch);
+        const double seconds = secondsOf([&] {
+            for (auto &window : windows)
+                (window->handlers.*command)();
+        }) / double(batch);
+        state.SetIterationTime(seconds);
+        operationSeconds += seconds;
+    }
+    reportAgainstCopy(state, operationSeconds, copySeconds, length * SlotCount);
+}
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(Evaluate)->Apply(Sizes);
+BENCHMARK_CAPTURE(Command, Refresh, &Handlers::Command1_Click)->Apply(Sizes);
+BENCHMARK_CAPTURE(Command, NoSpaziDoppi, &Handlers::Command2_Click)->Apply(Sizes);
+
+} // namespace
+} // namespace velmora

@@ -1,36 +1,85 @@
 #include "cleanup.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 namespace velmora {
+namespace {
 
-SlotText trimBlanks(std::u16string_view text)
+// Long slots are walked in blocks of a fixed length; loops of a fixed trip count are the
+// ones the compiler turns into vector code at the usual optimisation level.
+constexpr std::size_t Block = 16;
+
+bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// Whether any of the Block characters from p on is a blank followed by a blank; reads
+// Block + 1 characters.
+bool blockHasDoubleBlank(const char16_t *p)
 {
-    const auto first = text.find_first_not_of(u' ');
-    if (first == std::u16string_view::npos)
-        return {};
+    std::uint16_t hits = 0;
+    for (std::size_t k = 0; k < Block; ++k)
+        hits |= std::uint16_t(p[k] == u' ' ? 0xFFFF : 0) & std::uint16_t(p[k + 1] == u' ' ? 0xFFFF : 0);
+    return hits != 0;
+}
+
+} // namespace
+
+void trimBlanks(SlotText &text)
+{
     const auto last = text.find_last_not_of(u' ');
-    return SlotText(text.substr(first, last - first + 1));
+    if (last == SlotText::npos) {
+        text.clear();
+        return;
+    }
+    text.resize(last + 1);
+    text.erase(0, text.find_first_not_of(u' '));
 }
 
-SlotText lineBreaksToBlanks(std::u16string_view text)
+void lineBreaksToBlanks(SlotText &text)
 {
-    SlotText result(text);
-    for (char16_t &c : result) {
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
+    char16_t *const chars = text.data();
+    const std::size_t size = text.size();
+    std::size_t j = 0;
+    for (; j + Block <= size; j += Block) {
+        for (std::size_t k = j; k < j + Block; ++k)
+            chars[k] = isLineBreak(chars[k]) ? u' ' : chars[k];
     }
-    return result;
+    for (; j < size; ++j)
+        chars[j] = isLineBreak(chars[j]) ? u' ' : chars[j];
 }
 
-SlotText collapseBlanks(std::u16string_view text)
+void collapseBlanks(SlotText &text)
 {
-    SlotText result;
-    result.reserve(text.size());
-    for (std::size_t j = 0; j < text.size(); ++j) {
-        const bool blankFollowsBlank = text[j] == u' ' && j + 1 < text.size() && text[j + 1] == u' ';
-        if (!blankFollowsBlank)
-            result.push_back(text[j]);
+    char16_t *const chars = text.data();
+    const std::size_t size = text.size();
+    // The text between two dropped blanks moves down in one piece, and blocks without a
+    // double blank are only scanned. What moves lands below the scan, so the scan always
+    // reads the original characters.
+    std::size_t kept = 0;
+    std::size_t from = 0;
+    const auto moveDown = [&](std::size_t end) {
+        std::memmove(chars + kept, chars + from, (end - from) * sizeof(char16_t));
+        kept += end - from;
+    };
+    const auto dropIfDoubleBlank = [&](std::size_t at) {
+        if (chars[at] == u' ' && chars[at + 1] == u' ') {
+            moveDown(at);
+            from = at + 1;
+        }
+    };
+    std::size_t j = 0;
+    for (; j + Block < size; j += Block) {
+        if (blockHasDoubleBlank(chars + j)) {
+            for (std::size_t k = j; k < j + Block; ++k)
+                dropIfDoubleBlank(k);
+        }
     }
-    return result;
+    // The last character has no successor to compare with and always stays.
+    for (; j + 1 < size; ++j)
+        dropIfDoubleBlank(j);
+    moveDown(size);
+    text.resize(kept);
 }
 
 } // namespace velmora

@@ -2,20 +2,19 @@
 
 #include "types.h"
 
-#include <string_view>
-
 namespace velmora {
 
 // The text transforms behind the two clean-up buttons. A blank is character 32 only;
-// tabs and line breaks are not blanks. Each runs in one pass over its input.
+// tabs and line breaks are not blanks. Each rewrites the text in place in one pass, so a
+// command holds no more copies of a long slot than the window's own.
 
-// The text without blanks at either end.
-SlotText trimBlanks(std::u16string_view text);
+// Removes the blanks at either end.
+void trimBlanks(SlotText &text);
 
 // "Refresh": every CR and every LF becomes one blank, so the length never changes.
-SlotText lineBreaksToBlanks(std::u16string_view text);
+void lineBreaksToBlanks(SlotText &text);
 
 // "No spazi doppi": of every run of blanks only the last one stays.
-SlotText collapseBlanks(std::u16string_view text);
+void collapseBlanks(SlotText &text);
 
 } // namespace velmora

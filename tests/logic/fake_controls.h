@@ -4,13 +4,29 @@
 #include "logic/handlers.h"
 
 #include <array>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace velmora {
+
+// Found by argument lookup, so failures show colours rather than bytes.
+inline void PrintTo(IndicatorColour c, std::ostream *os)
+{
+    *os << "rgb(" << int(c.red) << ',' << int(c.green) << ',' << int(c.blue) << ')';
+}
+
+} // namespace velmora
 
 namespace velmora::test {
 
 // Slots, maximum and count boxes as plain values. Setting a slot's text raises the change
-// notification as the real window does, even when the text stays the same.
+// notification as the real window does, even when the text stays the same; with no
+// handlers attached nothing is notified, which shows what a handler does by itself.
+//
+// Every operation is logged in order as "read i", "set i", "text2", "caption i" or
+// "colour i" (a colour write), so tests can check the order of what the handlers do.
 class FakeControls : public Controls {
 public:
     std::array<SlotText, SlotCount> buffers;
@@ -18,26 +34,78 @@ public:
     std::array<std::u16string, SlotCount> captions;
     std::array<IndicatorColour, SlotCount> colours{Green, Green, Green, Green};
     Handlers *handlers = nullptr;
-    std::vector<SlotIndex> evaluated; // every slot whose text was read for a count, in order
+    mutable std::vector<std::string> log;
 
-    SlotText bufferText(SlotIndex i) const override { return buffers[at(i)]; }
+    SlotText bufferText(SlotIndex i) const override
+    {
+        note("read", i);
+        return buffers[at(i)];
+    }
     void setBufferText(SlotIndex i, const SlotText &text) override
     {
+        note("set", i);
         buffers[at(i)] = text;
         if (handlers)
             handlers->Buffer_Change(i);
     }
-    std::u16string text2Text() const override { return text2; }
+    std::u16string text2Text() const override
+    {
+        log.emplace_back("text2");
+        return text2;
+    }
     void setLabel1Caption(SlotIndex i, const std::u16string &caption) override
     {
+        note("caption", i);
         captions[at(i)] = caption;
-        evaluated.push_back(i);
     }
-    void setLabel1BackColor(SlotIndex i, IndicatorColour colour) override { colours[at(i)] = colour; }
+    void setLabel1BackColor(SlotIndex i, IndicatorColour colour) override
+    {
+        note("colour", i);
+        colours[at(i)] = colour;
+    }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
+
+    // The logged operations of one kind, in order.
+    std::vector<std::string> logOf(std::string_view kind) const
+    {
+        std::vector<std::string> picked;
+        for (const std::string &entry : log) {
+            if (entry.starts_with(kind))
+                picked.push_back(entry);
+        }
+        return picked;
+    }
 
 private:
     static std::size_t at(SlotIndex i) { return static_cast<std::size_t>(i); }
+    void note(const char *what, SlotIndex i) const { log.push_back(std::string(what) + ' ' + std::to_string(i)); }
 };
+
+// The handlers wired to a fake window, as the real window wires them.
+struct FakeWindow {
+    FakeControls controls;
+    Handlers handlers{controls};
+
+    FakeWindow() { controls.handlers = &handlers; }
+    FakeWindow(const FakeWindow &) = delete;
+    FakeWindow &operator=(const FakeWindow &) = delete;
+
+    Flag overLimit(SlotIndex i) const { return handlers.module1().OverLimit[static_cast<std::size_t>(i)]; }
+};
+
+inline std::u16string captionOf(std::size_t count)
+{
+    const std::string digits = std::to_string(count);
+    return {digits.begin(), digits.end()};
+}
+
+inline SlotText repeated(std::u16string_view piece, std::size_t times)
+{
+    SlotText text;
+    text.reserve(piece.size() * times);
+    for (std::size_t k = 0; k < times; ++k)
+        text += piece;
+    return text;
+}
 
 } // namespace velmora::test

@@ -3,21 +3,212 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <vector>
+
 namespace velmora::test {
 namespace {
 
+// --- Evaluation of one slot -------------------------------------------------------------
+
+struct BandCase {
+    std::u16string maximum;
+    std::size_t count;
+    IndicatorColour colour;
+    Flag overLimit;
+};
+
+void PrintTo(const BandCase &c, std::ostream *os)
+{
+    *os << '"' << std::string(c.maximum.begin(), c.maximum.end()) << "\" count " << c.count;
+}
+
+std::string bandCaseName(const testing::TestParamInfo<BandCase> &info)
+{
+    std::string name = "max";
+    for (char16_t c : info.param.maximum)
+        name += c == u'-' ? std::string("Minus") : std::isalnum(c) ? std::string(1, char(c)) : std::string();
+    if (info.param.maximum.empty())
+        name += "Empty";
+    return name + "_count" + std::to_string(info.param.count);
+}
+
+class Evaluation : public testing::TestWithParam<BandCase> {};
+
+TEST_P(Evaluation, WritesCountBandAndFlag)
+{
+    const BandCase &c = GetParam();
+    FakeWindow w;
+    w.controls.text2 = c.maximum;
+    w.controls.buffers[1] = SlotText(c.count, u'x');
+
+    w.handlers.Buffer_Change(1);
+
+    EXPECT_EQ(w.controls.captions[1], captionOf(c.count));
+    EXPECT_EQ(w.controls.colours[1], c.colour);
+    EXPECT_EQ(w.overLimit(1), c.overLimit);
+    EXPECT_EQ(w.controls.logOf("caption"), std::vector<std::string>{"caption 1"}) << "only its own slot";
+}
+
+INSTANTIATE_TEST_SUITE_P(BandEdges, Evaluation, testing::ValuesIn(std::vector<BandCase>{
+    {u"160", 0, Green, False},
+    {u"160", 130, Green, False},
+    {u"160", 131, Yellow, False},
+    {u"160", 150, Yellow, False},
+    {u"160", 151, Red, False},
+    {u"160", 160, Red, False},
+    {u"160", 161, Red, True},
+    // Below 30 there is no green band.
+    {u"20", 0, Yellow, False},
+    {u"20", 10, Yellow, False},
+    {u"20", 11, Red, False},
+    {u"20", 20, Red, False},
+    {u"20", 21, Red, True},
+    {u"0", 0, Red, False},
+    {u"0", 1, Red, True},
+    {u"", 0, Red, False},
+    {u"", 1, Red, True},
+    {u"abc", 0, Red, False},
+    {u"abc", 5, Red, True},
+    {u"-5", 0, Red, True},
+    // The thresholds at the clamped ends must not wrap.
+    {u"32767", 32737, Green, False},
+    {u"32767", 32738, Yellow, False},
+    {u"32767", 32757, Yellow, False},
+    {u"32767", 32758, Red, False},
+    {u"32767", 32767, Red, False},
+    {u"99999", 32767, Red, False},
+    {u"-32768", 0, Red, True},
+    {u"-99999", 0, Red, True},
+    // Slots longer than 32767 characters count their true length and are over every
+    // maximum; 65696 and 65636 would wrap to 160 and 100 in 16 bits.
+    {u"32767", 32768, Red, True},
+    {u"99999", 40000, Red, True},
+    {u"160", 65696, Red, True},
+    {u"160", 65636, Red, True},
+}), bandCaseName);
+
 TEST(FormLoad, CountsAndColoursTheStartupTexts)
 {
-    FakeControls controls;
-    controls.buffers = StartupTexts;
-    Handlers handlers(controls);
-    controls.handlers = &handlers;
+    FakeWindow w;
+    w.controls.buffers = StartupTexts;
+    w.controls.text2 = std::u16string(DefaultMaximum);
 
-    handlers.Form_Load();
+    w.handlers.Form_Load();
 
-    EXPECT_EQ(controls.captions, (std::array<std::u16string, 4>{u"150", u"142", u"150", u"166"}));
-    EXPECT_EQ(controls.colours, (std::array<IndicatorColour, 4>{Yellow, Yellow, Yellow, Red}));
-    EXPECT_EQ(handlers.module1().OverLimit, (std::array<Flag, 4>{False, False, False, True}));
+    EXPECT_EQ(w.controls.captions, (std::array<std::u16string, 4>{u"150", u"142", u"150", u"166"}));
+    EXPECT_EQ(w.controls.colours, (std::array<IndicatorColour, 4>{Yellow, Yellow, Yellow, Red}));
+    EXPECT_EQ(w.handlers.module1().OverLimit, (std::array<Flag, 4>{False, False, False, True}));
+    // The lengths first, then an evaluation of every slot.
+    EXPECT_EQ(w.controls.logOf("caption"), (std::vector<std::string>{"caption 0", "caption 1", "caption 2", "caption 3",
+                                                                     "caption 0", "caption 1", "caption 2", "caption 3"}));
+}
+
+// Typing "140" into the maximum field passes through "1" and "14"; each step
+// re-evaluates all four slots in order, parsing the field again for each.
+TEST(Text2Change, ReevaluatesEverySlotInOrder)
+{
+    FakeWindow w;
+    w.controls.buffers = StartupTexts;
+    w.handlers.Form_Load();
+
+    for (const std::u16string typed : {u"1", u"14", u"140", u"200"}) {
+        w.controls.text2 = typed;
+        w.controls.log.clear();
+
+        w.handlers.Text2_Change();
+
+        EXPECT_EQ(w.controls.logOf("caption"), (std::vector<std::string>{"caption 0", "caption 1", "caption 2", "caption 3"}));
+        EXPECT_EQ(w.controls.logOf("text2").size(), 4u);
+    }
+    EXPECT_EQ(w.controls.colours, (std::array<IndicatorColour, 4>{Green, Green, Green, Green}));
+    EXPECT_EQ(w.handlers.module1().OverLimit, (std::array<Flag, 4>{False, False, False, False}));
+}
+
+// --- Blinking ---------------------------------------------------------------------------
+
+struct TickCase {
+    const char *name;
+    std::size_t count; // against the maximum 160
+    IndicatorColour before;
+    IndicatorColour after;
+};
+
+void PrintTo(const TickCase &c, std::ostream *os) { *os << c.name; }
+
+class Tick : public testing::TestWithParam<TickCase> {};
+
+// The tick decides from the colour the box shows, whoever set it.
+TEST_P(Tick, FlipsOnlySlotsOverTheMaximum)
+{
+    const TickCase &c = GetParam();
+    FakeWindow w;
+    w.controls.buffers[2] = SlotText(c.count, u'x');
+    w.handlers.Buffer_Change(2);
+    w.controls.colours[2] = c.before;
+    w.controls.log.clear();
+
+    w.handlers.Timer1_Timer();
+
+    EXPECT_EQ(w.controls.colours[2], c.after);
+    if (c.before == c.after) {
+        EXPECT_TRUE(w.controls.logOf("colour").empty()) << "a slot not over the maximum is not even written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, Tick, testing::ValuesIn(std::vector<TickCase>{
+    {"OverRedTurnsBlack", 161, Red, Black},
+    {"OverBlackTurnsRed", 161, Black, Red},
+    {"OverYellowTurnsRed", 161, Yellow, Red},
+    {"OverGreenTurnsRed", 161, Green, Red},
+    {"OverOddColourTurnsRed", 161, IndicatorColour{12, 34, 56}, Red},
+    {"OverNearlyRedTurnsRed", 161, IndicatorColour{254, 0, 0}, Red},
+    {"AtMaximumRedStays", 160, Red, Red},
+    {"AtMaximumBlackStays", 160, Black, Black},
+    {"BelowOddColourStays", 10, IndicatorColour{12, 34, 56}, IndicatorColour{12, 34, 56}},
+}), [](const testing::TestParamInfo<TickCase> &p) { return std::string(p.param.name); });
+
+TEST(Blink, CycleStartsRestartsAndStopsWithTheEvaluations)
+{
+    FakeWindow w;
+    w.controls.buffers = StartupTexts;
+    w.handlers.Form_Load();
+
+    const auto tick = [&] {
+        w.handlers.Timer1_Timer();
+        return w.controls.colours;
+    };
+    using Colours = std::array<IndicatorColour, 4>;
+    EXPECT_EQ(tick(), (Colours{Yellow, Yellow, Yellow, Black}));
+    EXPECT_EQ(tick(), (Colours{Yellow, Yellow, Yellow, Red}));
+    EXPECT_EQ(tick(), (Colours{Yellow, Yellow, Yellow, Black}));
+
+    // Slot 2 goes over while slot 3 is black: the two then blink in opposite phase.
+    w.controls.buffers[2] += SlotText(11, u'x');
+    w.handlers.Buffer_Change(2);
+    EXPECT_EQ(tick(), (Colours{Yellow, Yellow, Black, Red}));
+
+    // Typing in a blinking slot sets it back to red, so the cycle restarts there.
+    w.controls.buffers[2] += u'x';
+    w.handlers.Buffer_Change(2);
+    EXPECT_EQ(w.controls.colours[2], Red);
+    EXPECT_EQ(tick(), (Colours{Yellow, Yellow, Black, Black}));
+
+    // Down to exactly the maximum: steady red.
+    w.controls.buffers[2].resize(160);
+    w.handlers.Buffer_Change(2);
+    EXPECT_EQ(tick(), (Colours{Yellow, Yellow, Red, Red}));
+    EXPECT_EQ(tick(), (Colours{Yellow, Yellow, Red, Black}));
+
+    // A higher maximum stops slot 3 at once, though it is black, and the ticks leave it.
+    w.controls.text2 = u"180";
+    w.handlers.Text2_Change();
+    EXPECT_EQ(tick(), (Colours{Green, Green, Yellow, Yellow}));
+    EXPECT_EQ(tick(), (Colours{Green, Green, Yellow, Yellow}));
+    EXPECT_EQ(w.handlers.module1().OverLimit, (std::array<Flag, 4>{False, False, False, False}));
 }
 
 } // namespace
