@@ -21,6 +21,8 @@ public:
     virtual void setLabel1Caption(SlotIndex index, const std::u16string &caption) = 0;
     virtual void setLabel1BackColor(SlotIndex index, IndicatorColour colour) = 0;
     virtual IndicatorColour label1BackColor(SlotIndex index) const = 0;
+    // What the slot makes as SMS, for the count box's tooltip and accessible description.
+    virtual void setLabel1ToolTip(SlotIndex index, const std::u16string &text) = 0;
 };
 
 } // namespace velmora

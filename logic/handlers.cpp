@@ -2,6 +2,7 @@
 
 #include "cleanup.h"
 #include "maximum.h"
+#include "sms.h"
 
 #include <algorithm>
 
@@ -40,7 +41,8 @@ void Handlers::Form_Load()
 
 void Handlers::Buffer_Change(SlotIndex Index)
 {
-    const std::size_t count = controls_.bufferText(Index).size();
+    const SlotText text = controls_.bufferText(Index);
+    const std::size_t count = text.size();
     const Band band = bandOf(count, readMaximum(controls_.text2Text()));
 
     controls_.setLabel1Caption(Index, decimalCaption(count));
@@ -51,6 +53,7 @@ void Handlers::Buffer_Change(SlotIndex Index)
     if (band == Band::Last || band == Band::Over)
         controls_.setLabel1BackColor(Index, Red);
     module1_.OverLimit[static_cast<std::size_t>(Index)] = band == Band::Over ? True : False;
+    controls_.setLabel1ToolTip(Index, describeSms(analyseSms(text)));
 }
 
 void Handlers::Text2_Change()

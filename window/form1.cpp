@@ -214,6 +214,7 @@ void Form1::createControls()
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(fromTwips(4920, 120, 735, 285));
     Text2->setMaxLength(std::numeric_limits<int>::max());
+    Text2->setAccessibleName(QStringLiteral("Numero massimo di caratteri"));
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         carLabels_[at(i)] = addLabel(this, QStringLiteral("Label%1").arg(3 + i), QStringLiteral("Car."),
@@ -221,6 +222,7 @@ void Form1::createControls()
 
         Label1[at(i)] = addLabel(this, QStringLiteral("Label1(%1)").arg(i), QString(),
                                  fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(velmora::Green));
+        Label1[at(i)]->setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
 
         auto *slot = new QPlainTextEdit(QString::fromStdU16String(velmora::StartupTexts[at(i)]), this);
         slot->setObjectName(QStringLiteral("Buffer(%1)").arg(i));
@@ -229,6 +231,7 @@ void Form1::createControls()
         slot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         slot->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         slot->setTabChangesFocus(true);
+        slot->setAccessibleName(QStringLiteral("Messaggio %1").arg(i + 1));
         Buffer[at(i)] = slot;
     }
 
@@ -402,4 +405,11 @@ velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
     const QColor colour = Label1[at(index)]->palette().color(QPalette::Window);
     return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
             static_cast<std::uint8_t>(colour.blue())};
+}
+
+void Form1::setLabel1ToolTip(SlotIndex index, const std::u16string &text)
+{
+    const QString description = QString::fromStdU16String(text);
+    Label1[at(index)]->setToolTip(description);
+    Label1[at(index)]->setAccessibleDescription(description);
 }

@@ -25,14 +25,15 @@ namespace velmora::test {
 // notification as the real window does, even when the text stays the same; with no
 // handlers attached nothing is notified, which shows what a handler does by itself.
 //
-// Every operation is logged in order as "read i", "set i", "text2", "caption i" or
-// "colour i" (a colour write), so tests can check the order of what the handlers do.
+// Every operation is logged in order as "read i", "set i", "text2", "caption i",
+// "colour i" (a colour write) or "tooltip i", so tests can check the order of what the handlers do.
 class FakeControls : public Controls {
 public:
     std::array<SlotText, SlotCount> buffers;
     std::u16string text2 = u"160";
     std::array<std::u16string, SlotCount> captions;
     std::array<IndicatorColour, SlotCount> colours{Green, Green, Green, Green};
+    std::array<std::u16string, SlotCount> toolTips;
     Handlers *handlers = nullptr;
     mutable std::vector<std::string> log;
 
@@ -64,6 +65,11 @@ public:
         colours[at(i)] = colour;
     }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
+    void setLabel1ToolTip(SlotIndex i, const std::u16string &text) override
+    {
+        note("tooltip", i);
+        toolTips[at(i)] = text;
+    }
 
     // The logged operations of one kind, in order.
     std::vector<std::string> logOf(std::string_view kind) const

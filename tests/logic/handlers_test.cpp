@@ -109,6 +109,25 @@ TEST(FormLoad, CountsAndColoursTheStartupTexts)
 
 // Typing "140" into the maximum field passes through "1" and "14"; each step
 // re-evaluates all four slots in order, parsing the field again for each.
+// The tooltip says what the network makes of the text, and follows every evaluation.
+TEST(Evaluation, DescribesEachSlotAsSms)
+{
+    FakeWindow w;
+    w.controls.buffers = StartupTexts;
+    w.handlers.Form_Load();
+    EXPECT_EQ(w.controls.toolTips, (std::array<std::u16string, 4>{
+                                       u"1 SMS (GSM 7 bit), ancora 10 caratteri",
+                                       u"1 SMS (GSM 7 bit), ancora 18 caratteri",
+                                       u"1 SMS (GSM 7 bit), ancora 10 caratteri",
+                                       u"2 SMS (GSM 7 bit), ancora 140 caratteri",
+                                   }));
+
+    w.controls.setBufferText(1, u"\u00c8 tardi");
+    EXPECT_EQ(w.controls.toolTips[1], u"1 SMS (Unicode), ancora 63 caratteri\nCaratteri non GSM: \u00c8 U+00C8");
+    w.controls.setBufferText(1, u"");
+    EXPECT_EQ(w.controls.toolTips[1], u"Messaggio vuoto");
+}
+
 TEST(Text2Change, ReevaluatesEverySlotInOrder)
 {
     FakeWindow w;

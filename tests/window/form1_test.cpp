@@ -125,6 +125,7 @@ private slots:
     void maximumField();
     void paste_data();
     void paste();
+    void smsToolTip();
     void noLengthLimits();
     void buttons_data();
     void buttons();
@@ -445,6 +446,27 @@ void Form1Test::paste()
     QCOMPARE(held(slot(2)), expected);
     QCOMPARE(countBox(2)->text(), QString::number(expected.size()));
     QCOMPARE(form_->module1().OverLimit[2], expected.size() > 160 ? velmora::True : velmora::False);
+}
+
+// What a screen reader says of each control, and the SMS count following the typing.
+void Form1Test::smsToolTip()
+{
+    QCOMPARE(maximum()->accessibleName(), QStringLiteral("Numero massimo di caratteri"));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(slot(i)->accessibleName(), QStringLiteral("Messaggio %1").arg(i + 1));
+        QCOMPARE(countBox(i)->accessibleName(), QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
+    }
+    QCOMPARE(countBox(0)->toolTip(), QStringLiteral("1 SMS (GSM 7 bit), ancora 10 caratteri"));
+
+    QVERIFY(showForm());
+    slot(0)->setFocus();
+    QTestEventList keys = atEnd();
+    keys.addKeyClicks(QStringLiteral("\u00c8"));
+    keys.simulate(slot(0));
+
+    const QString unicode = QStringLiteral("3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8");
+    QCOMPARE(countBox(0)->toolTip(), unicode);
+    QCOMPARE(countBox(0)->accessibleDescription(), unicode);
 }
 
 void Form1Test::noLengthLimits()
