@@ -169,27 +169,33 @@ void appendCharacter(std::u16string &out, char32_t c)
 SmsSummary analyseSms(std::u16string_view text)
 {
     SmsSummary summary;
+
+    // Most drafts are all GSM, so the first pass fills septets alone and stops at the
+    // first unit outside the alphabet; a surrogate is never GSM, so it stops there too.
     PartFiller gsm(GsmPart);
+    std::size_t firstNonGsm = 0;
+    for (; firstNonGsm < text.size(); ++firstNonGsm) {
+        const std::size_t septets = gsmSeptets(text[firstNonGsm]);
+        if (septets == 0)
+            break;
+        gsm.add(septets);
+    }
+    if (firstNonGsm == text.size()) {
+        summary.encoding = SmsEncoding::Gsm7Bit;
+        gsm.finish(GsmSingle, summary);
+        return summary;
+    }
+
+    summary.encoding = SmsEncoding::Ucs2;
     PartFiller ucs2(Ucs2Part);
-    bool allGsm = true;
     for (std::size_t at = 0; at < text.size();) {
         const Character ch = characterAt(text, at);
         at += ch.units;
         ucs2.add(ch.units);
-        if (const std::size_t septets = gsmSeptets(ch.codePoint); septets == 0) {
-            allGsm = false;
+        if (at > firstNonGsm && gsmSeptets(ch.codePoint) == 0)
             noteNonGsm(ch.codePoint, summary);
-        } else if (allGsm) {
-            gsm.add(septets);
-        }
     }
-    if (allGsm) {
-        summary.encoding = SmsEncoding::Gsm7Bit;
-        gsm.finish(GsmSingle, summary);
-    } else {
-        summary.encoding = SmsEncoding::Ucs2;
-        ucs2.finish(Ucs2Single, summary);
-    }
+    ucs2.finish(Ucs2Single, summary);
     return summary;
 }
 
