@@ -2,12 +2,18 @@
 #   make run     install what is missing, build, start the window
 #   make test    install what is missing, build, run the whole test suite
 #   make bench   build and run the benchmarks
+#   make install     build, then install under PREFIX (default /usr/local; DESTDIR works too)
+#   make package     build, then the Debian package velmora-sms_*.deb in build/
+#   make test-sanitize  the test suite built with AddressSanitizer and UBSan, in build-sanitize/
+#   make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
+#   make bench-startup  start-up time, peak memory and idle CPU beside a bare Qt window, under Xvfb
+#   make bench-window   the window with slots of 100,000 and 1,000,000 characters
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean test-sanitize fuzz install package bench-startup bench-window
 
 all: build
 
@@ -31,6 +37,57 @@ test: build
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-bench
 	$(BUILD)/bin/velmora-bench
+
+STARTUP_RUNS ?= 15
+IDLE_SECONDS ?= 10
+
+bench-startup: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window startup-probe
+	mkdir -p -m 700 $(BUILD)/bench-runtime
+	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime xvfb-run -a -s "-screen 0 1280x1024x24" \
+		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/velmora-sms
+
+bench-window: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench
+	$(BUILD)/bin/velmora-window-bench
+
+PREFIX ?= /usr/local
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cmake --build $(BUILD) --target package
+
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:detect_stack_use_after_return=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+		-DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS = maximum commands
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+		-DCMAKE_CXX_COMPILER=clang++ -DVELMORA_WINDOW=OFF -DVELMORA_FUZZ=ON -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes; \
+		cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/; \
+		echo "fuzz-$$t: $(FUZZ_SECONDS) s"; \
+		$(FUZZ_BUILD)/bin/fuzz-$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- $(FUZZ_BUILD)/corpus/$$t 2>$(FUZZ_BUILD)/fuzz-$$t.log \
+			|| { tail -n 60 $(FUZZ_BUILD)/fuzz-$$t.log; echo "fuzz-$$t failed; the input is in $(FUZZ_BUILD)/crashes/"; exit 1; }; \
+		grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/fuzz-$$t.log; \
+	done
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,183 @@
+// The two clean-up commands and the evaluation they trigger, on four arbitrary UTF-16 slots
+// and an arbitrary maximum, through controls that behave like the window's.
+#include "fuzz_support.h"
+#include "logic/controls.h"
+#include "logic/handlers.h"
+#include "logic/maximum.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+using velmora::SlotCount;
+using velmora::SlotIndex;
+using velmora::SlotText;
+
+std::size_t at(SlotIndex i) { return static_cast<std::size_t>(i); }
+
+// Like the window, every assignment to a slot raises its change notification at once.
+class WindowLikeControls : public velmora::Controls {
+public:
+    std::array<SlotText, SlotCount> buffers;
+    std::u16string text2 = u"160";
+    std::array<std::u16string, SlotCount> captions;
+    std::array<velmora::IndicatorColour, SlotCount> colours{velmora::Green, velmora::Green,
+                                                           velmora::Green, velmora::Green};
+    velmora::Handlers *handlers = nullptr;
+
+    SlotText bufferText(SlotIndex i) const override { return buffers[at(i)]; }
+    void setBufferText(SlotIndex i, const SlotText &text) override
+    {
+        buffers[at(i)] = text;
+        handlers->Buffer_Change(i);
+    }
+    std::u16string text2Text() const override { return text2; }
+    void setLabel1Caption(SlotIndex i, const std::u16string &caption) override { captions[at(i)] = caption; }
+    void setLabel1BackColor(SlotIndex i, velmora::IndicatorColour colour) override { colours[at(i)] = colour; }
+    velmora::IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
+    void setLabel1ToolTip(SlotIndex, const std::u16string &) override {}
+};
+
+struct Window {
+    WindowLikeControls controls;
+    velmora::Handlers handlers{controls};
+
+    Window(const std::array<SlotText, SlotCount> &texts, const std::u16string &maximum)
+    {
+        controls.handlers = &handlers;
+        controls.buffers = texts;
+        controls.text2 = maximum;
+        handlers.Form_Load();
+    }
+};
+
+// Every count box shows its slot's length and the colour of its band; the flag says
+// exactly whether the slot is over the maximum.
+void checkCountBoxes(const Window &w)
+{
+    const std::int64_t limit = velmora::readMaximum(w.controls.text2);
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
+        const std::size_t length = w.controls.buffers[at(i)].size();
+        const auto count = static_cast<std::int64_t>(length);
+        FUZZ_CHECK(w.controls.captions[at(i)] == velmora::fuzz::decimal(length));
+        FUZZ_CHECK((w.handlers.module1().OverLimit[at(i)] == velmora::True) == (count > limit));
+        FUZZ_CHECK(w.handlers.module1().OverLimit[at(i)] == velmora::True
+                   || w.handlers.module1().OverLimit[at(i)] == velmora::False);
+        const velmora::IndicatorColour expected = count <= limit - 30 ? velmora::Green
+            : count <= limit - 10                                    ? velmora::Yellow
+                                                                     : velmora::Red;
+        FUZZ_CHECK(w.controls.colours[at(i)] == expected);
+    }
+}
+
+// Two ticks: the slots over the maximum go black, then red again; nothing else changes.
+void checkTicks(Window &w)
+{
+    const auto texts = w.controls.buffers;
+    const auto captions = w.controls.captions;
+    const auto before = w.controls.colours;
+    for (int tick = 1; tick <= 2; ++tick) {
+        w.handlers.Timer1_Timer();
+        for (SlotIndex i = 0; i < SlotCount; ++i) {
+            const bool over = w.handlers.module1().OverLimit[at(i)] == velmora::True;
+            const velmora::IndicatorColour expected = !over ? before[at(i)] : tick == 1 ? velmora::Black : velmora::Red;
+            FUZZ_CHECK(w.controls.colours[at(i)] == expected);
+        }
+    }
+    FUZZ_CHECK(w.controls.buffers == texts);
+    FUZZ_CHECK(w.controls.captions == captions);
+}
+
+std::u16string_view withoutEndBlanks(std::u16string_view text)
+{
+    while (!text.empty() && text.front() == u' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::u16string withoutBlanks(std::u16string_view text)
+{
+    std::u16string rest;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(rest), [](char16_t c) { return c != u' '; });
+    return rest;
+}
+
+// "Refresh": the length of the trimmed text, no line-break character left, and every
+// other character where it stood in the trimmed text.
+void checkRefresh(std::u16string_view before, std::u16string_view after)
+{
+    const std::u16string_view trimmed = withoutEndBlanks(before);
+    FUZZ_CHECK(after.size() == trimmed.size());
+    FUZZ_CHECK(after.find_first_of(u"\r\n") == std::u16string_view::npos);
+    for (std::size_t j = 0; j < after.size(); ++j) {
+        if (after[j] != u' ')
+            FUZZ_CHECK(after[j] == trimmed[j]);
+    }
+}
+
+// "No spazi doppi": no two blanks in a row, never longer, the same characters in the same
+// order once blanks are set aside, and a blank exactly where the trimmed text had a run.
+void checkNoDoubleBlanks(std::u16string_view before, std::u16string_view after)
+{
+    FUZZ_CHECK(after.find(u"  ") == std::u16string_view::npos);
+    FUZZ_CHECK(after.size() <= before.size());
+    FUZZ_CHECK(withoutBlanks(after) == withoutBlanks(before));
+    std::size_t runs = 0;
+    const std::u16string_view trimmed = withoutEndBlanks(before);
+    for (std::size_t j = 0; j < trimmed.size(); ++j)
+        runs += trimmed[j] == u' ' && (j == 0 || trimmed[j - 1] != u' ');
+    FUZZ_CHECK(static_cast<std::size_t>(std::count(after.begin(), after.end(), u' ')) == runs);
+}
+
+} // namespace
+
+// The input as UTF-16, cut at U+FFFF into the four slots and then the maximum field; a
+// missing maximum is the default "160".
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::u16string input = velmora::fuzz::utf16FromBytes(data, size);
+    std::array<SlotText, SlotCount> texts;
+    std::u16string maximum = u"160";
+    std::size_t field = 0;
+    std::size_t start = 0;
+    for (std::size_t end = 0; end <= input.size() && field <= at(SlotCount); ++end) {
+        if (end < input.size() && input[end] != u'\uffff')
+            continue;
+        const std::u16string piece = input.substr(start, end - start);
+        if (field < at(SlotCount))
+            texts[field] = piece;
+        else
+            maximum = piece;
+        ++field;
+        start = end + 1;
+    }
+
+    Window collapsed(texts, maximum);
+    checkCountBoxes(collapsed);
+    checkTicks(collapsed);
+    collapsed.handlers.Command2_Click();
+    for (SlotIndex i = 0; i < SlotCount; ++i)
+        checkNoDoubleBlanks(texts[at(i)], collapsed.controls.buffers[at(i)]);
+    checkCountBoxes(collapsed);
+    const auto once = collapsed.controls.buffers;
+    collapsed.handlers.Command2_Click();
+    FUZZ_CHECK(collapsed.controls.buffers == once);
+    checkCountBoxes(collapsed);
+
+    Window refreshed(texts, maximum);
+    refreshed.handlers.Command1_Click();
+    for (SlotIndex i = 0; i < SlotCount; ++i)
+        checkRefresh(texts[at(i)], refreshed.controls.buffers[at(i)]);
+    checkCountBoxes(refreshed);
+    checkTicks(refreshed);
+    const auto flat = refreshed.controls.buffers;
+    refreshed.handlers.Command2_Click();
+    for (SlotIndex i = 0; i < SlotCount; ++i)
+        checkNoDoubleBlanks(flat[at(i)], refreshed.controls.buffers[at(i)]);
+    checkCountBoxes(refreshed);
+    return 0;
+}
