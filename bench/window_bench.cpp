@@ -1,0 +1,215 @@
+// The window with long slots, each figure beside the toolkit's own cost in the same run:
+// a keystroke in Form1 beside the same keystroke in a bare QPlainTextEdit and one read of
+// its text, the evaluation alone, and each command on four slots beside setPlainText of
+// four texts. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "window/form1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// Words and blanks, now and then a double blank or a line break, with blanks at both ends,
+// as a user drafts a long text.
+QString draftText(int length, std::uint32_t seed)
+{
+    static const char16_t *const words[] = {u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci",
+                                            u"vediamo", u"davanti", u"al", u"cinema", u"\u00e8", u"grazie",
+                                            u"mille", u"per", u"il", u"messaggio", u"di", u"ieri,", u"bene."};
+    std::uint32_t state = seed;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    QString text = QStringLiteral("  ");
+    text.reserve(length + 16);
+    while (text.size() < length) {
+        text += QString::fromUtf16(words[next() % std::size(words)]);
+        const auto pick = next() % 16;
+        text += pick == 0 ? QStringLiteral("\r\n") : pick == 1 ? QStringLiteral("  ") : QStringLiteral(" ");
+    }
+    text.truncate(length - 2);
+    if (text.endsWith(u'\r'))
+        text.back() = u'x';
+    return text + QStringLiteral("  ");
+}
+
+// A slot's twin: same size, scroll bars and wrapping, but connected to nothing.
+std::unique_ptr<QPlainTextEdit> bareSlot()
+{
+    auto edit = std::make_unique<QPlainTextEdit>();
+    edit->setFixedSize(337, 49);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->show();
+    return edit;
+}
+
+QPlainTextEdit *slotOf(Form1 &form, int i)
+{
+    return form.findChild<QPlainTextEdit *>(QStringLiteral("Buffer(%1)").arg(i));
+}
+
+void press(QWidget *target, Qt::Key key, const QString &text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &down);
+    QCoreApplication::sendEvent(target, &up);
+}
+
+// One iteration types a letter at the end and takes it back: two keystrokes, each followed
+// by the repaint the event loop would do.
+void typeAndErase(benchmark::State &state, QPlainTextEdit *edit)
+{
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    for (auto _ : state) {
+        press(edit, Qt::Key_X, QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        press(edit, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+    }
+    state.counters["s_per_key"] =
+        benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReadText(benchmark::State &state)
+{
+    auto edit = bareSlot();
+    edit->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edit->toPlainText());
+}
+
+void BM_KeystrokeBare(benchmark::State &state)
+{
+    auto edit = bareSlot();
+    edit->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    typeAndErase(state, edit.get());
+}
+
+void BM_KeystrokeForm1(benchmark::State &state)
+{
+    Form1 form;
+    form.show();
+    slotOf(form, 0)->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    typeAndErase(state, slotOf(form, 0));
+}
+
+// The evaluation alone: the slot's change notification with the text as it stands.
+void BM_EvaluationForm1(benchmark::State &state)
+{
+    Form1 form;
+    form.show();
+    QPlainTextEdit *slot = slotOf(form, 0);
+    slot->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    for (auto _ : state)
+        emit slot->textChanged();
+}
+
+std::array<QString, 4> fourTexts(int length)
+{
+    return {draftText(length, 11), draftText(length, 12), draftText(length, 13), draftText(length, 14)};
+}
+
+QString withoutEndBlanks(QString text)
+{
+    const auto first = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
+    if (first < 0)
+        return {};
+    text.truncate(text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]"))) + 1);
+    return text.mid(first);
+}
+
+// The texts as the toolkit gets them: 0 the drafts, 1 what Refresh makes of them (one
+// paragraph each), 2 what No spazi doppi makes of them.
+std::array<QString, 4> fourTextsShaped(int length, std::int64_t shape)
+{
+    auto texts = fourTexts(length);
+    for (QString &text : texts) {
+        if (shape == 1)
+            text = withoutEndBlanks(text).replace(u'\r', u' ').replace(u'\n', u' ');
+        else if (shape == 2)
+            text = withoutEndBlanks(text).replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
+    }
+    return texts;
+}
+
+void BM_SetPlainTextFourBare(benchmark::State &state)
+{
+    const auto texts = fourTextsShaped(static_cast<int>(state.range(0)), state.range(1));
+    std::array<std::unique_ptr<QPlainTextEdit>, 4> edits;
+    for (auto &edit : edits)
+        edit = bareSlot();
+    for (auto _ : state) {
+        for (int i = 0; i < 4; ++i)
+            edits[static_cast<std::size_t>(i)]->setPlainText(texts[static_cast<std::size_t>(i)]);
+        QCoreApplication::processEvents();
+    }
+}
+
+void command(benchmark::State &state, const char *button)
+{
+    const auto texts = fourTexts(static_cast<int>(state.range(0)));
+    Form1 form;
+    form.show();
+    auto *click = form.findChild<QPushButton *>(QString::fromLatin1(button));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 4; ++i)
+            slotOf(form, i)->setPlainText(texts[static_cast<std::size_t>(i)]);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        click->click();
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_Command1Refresh(benchmark::State &state)
+{
+    command(state, "Command1");
+}
+
+void BM_Command2NoSpaziDoppi(benchmark::State &state)
+{
+    command(state, "Command2");
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadText)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeBare)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeForm1)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EvaluationForm1)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SetPlainTextFourBare)
+    ->ArgsProduct({{100'000, 1'000'000}, {0, 1, 2}})
+    ->ArgNames({"", "shape"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Command1Refresh)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Command2NoSpaziDoppi)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
