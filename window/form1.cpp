@@ -368,20 +368,30 @@ velmora::SlotText Form1::bufferText(SlotIndex index) const
 {
     // toPlainText() would also turn no-break spaces into blanks.
     const QString raw = Buffer[at(index)]->document()->toRawText();
+    const auto *chars = reinterpret_cast<const char16_t *>(raw.utf16());
+    const auto size = static_cast<std::size_t>(raw.size());
     velmora::SlotText text;
-    text.reserve(static_cast<std::size_t>(raw.size()));
-    for (const QChar c : raw) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+    text.reserve(size + static_cast<std::size_t>(Buffer[at(index)]->document()->blockCount()));
+    // The runs between line breaks go across whole; this runs on every keystroke.
+    std::size_t runStart = 0;
+    for (std::size_t j = 0; j < size; ++j) {
+        if (chars[j] == QChar::ParagraphSeparator || chars[j] == QChar::LineSeparator) {
+            text.append(chars + runStart, j - runStart);
             text += u"\r\n";
-        else
-            text += c.unicode();
+            runStart = j + 1;
+        }
     }
+    text.append(chars + runStart, size - runStart);
     return text;
 }
 
 void Form1::setBufferText(SlotIndex index, const velmora::SlotText &text)
 {
-    // Emits textChanged once, with the new text in place; that runs Buffer_Change.
+    // The commands assign every slot twice. An assignment that changes nothing leaves the
+    // slot alone, so it keeps its caret and undo history and a long text is not laid out
+    // again for nothing; a changed text emits textChanged once, which runs Buffer_Change.
+    if (bufferText(index) == text)
+        return;
     Buffer[at(index)]->setPlainText(QString::fromStdU16String(text));
 }
 

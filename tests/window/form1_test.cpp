@@ -129,6 +129,7 @@ private slots:
     void noLengthLimits();
     void buttons_data();
     void buttons();
+    void untouchedSlotKeepsItsEditing();
     void typedThenCleaned_data();
     void typedThenCleaned();
     void blinking();
@@ -532,6 +533,28 @@ void Form1Test::buttons()
         QCOMPARE(countBox(i)->text(), QString::number(held(slot(i)).size()));
     }
     QCOMPARE(form_->module1().OverLimit[3], velmora::True);
+}
+
+// A command that has nothing to change in a slot does not reload it: the caret, the undo
+// history and the count box stay as they were.
+void Form1Test::untouchedSlotKeepsItsEditing()
+{
+    QVERIFY(showForm());
+    slot(0)->setFocus();
+    replacing(QStringLiteral("Ciao a tutti")).simulate(slot(0));
+    QTextCursor caret = slot(0)->textCursor();
+    caret.setPosition(4);
+    slot(0)->setTextCursor(caret);
+
+    QSignalSpy changes(slot(0), &QPlainTextEdit::textChanged);
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("Command2")), Qt::LeftButton);
+
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(held(slot(0)), QStringLiteral("Ciao a tutti"));
+    QCOMPARE(slot(0)->textCursor().position(), 4);
+    QVERIFY(slot(0)->document()->isUndoAvailable());
+    QCOMPARE(countBox(0)->text(), QStringLiteral("12"));
 }
 
 void Form1Test::typedThenCleaned_data()
