@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
@@ -390,9 +391,37 @@ void Form1::setBufferText(SlotIndex index, const velmora::SlotText &text)
     // The commands assign every slot twice. An assignment that changes nothing leaves the
     // slot alone, so it keeps its caret and undo history and a long text is not laid out
     // again for nothing; a changed text emits textChanged once, which runs Buffer_Change.
-    if (bufferText(index) == text)
+    const velmora::SlotText current = bufferText(index);
+    if (current == text)
+        return;
+    if (!text.empty() && trimEnds(index, current, text))
         return;
     Buffer[at(index)]->setPlainText(QString::fromStdU16String(text));
+}
+
+// The commands' first assignment only strips blanks from the ends. Deleting them where
+// they stand is one edit, where loading the whole text again would lay out every line.
+bool Form1::trimEnds(SlotIndex index, const velmora::SlotText &current, const velmora::SlotText &text)
+{
+    const std::size_t lead = current.find_first_not_of(u' ');
+    const std::size_t trail = current.size() - 1 - current.find_last_not_of(u' ');
+    if (lead == velmora::SlotText::npos || lead + trail + text.size() != current.size() ||
+        current.compare(lead, text.size(), text) != 0)
+        return false;
+
+    // Blanks are never line breaks, so at the ends text and document positions agree.
+    QTextDocument *document = Buffer[at(index)]->document();
+    const int end = document->characterCount() - 1;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    cursor.setPosition(end - static_cast<int>(trail));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.setPosition(0);
+    cursor.setPosition(static_cast<int>(lead), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    return true;
 }
 
 std::u16string Form1::text2Text() const

@@ -55,6 +55,7 @@ private:
 
     velmora::SlotText bufferText(velmora::SlotIndex index) const override;
     void setBufferText(velmora::SlotIndex index, const velmora::SlotText &text) override;
+    bool trimEnds(velmora::SlotIndex index, const velmora::SlotText &current, const velmora::SlotText &text);
     std::u16string text2Text() const override;
     void setLabel1Caption(velmora::SlotIndex index, const std::u16string &caption) override;
     void setLabel1BackColor(velmora::SlotIndex index, velmora::IndicatorColour colour) override;

@@ -581,6 +581,11 @@ void Form1Test::typedThenCleaned_data()
                return keys;
            }()
         << "Command1" << "a  b";
+    QTest::newRow("only the end blanks go")
+        << replacing(QStringLiteral("  Ciao a tutti   ")) << "Command1" << QStringLiteral("Ciao a tutti");
+    QTest::newRow("end blanks, then the runs inside")
+        << replacing(QStringLiteral("   Ciao  a   tutti  ")) << "Command2" << QStringLiteral("Ciao a tutti");
+    QTest::newRow("nothing but blanks") << replacing(QStringLiteral("    ")) << "Command2" << QString();
 }
 
 void Form1Test::typedThenCleaned()
