@@ -1,4 +1,5 @@
 #include "window/form1.h"
+#include "window_test_support.h"
 #include "window/translation.h"
 
 #include "logic/startup.h"
@@ -36,20 +37,6 @@ namespace {
 QRect twips(int left, int top, int width, int height)
 {
     return {left / 15, top / 15, width / 15, height / 15};
-}
-
-QColor qcolor(IndicatorColour colour)
-{
-    return {colour.red, colour.green, colour.blue};
-}
-
-// What a slot holds, every line break as CR LF, every other character as typed.
-QString held(const QPlainTextEdit *slot)
-{
-    QString text = slot->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return text;
 }
 
 QString startupText(int i)
@@ -101,12 +88,10 @@ QPalette darkDesktop()
 }
 
 enum class Answer { Yes, No, Enter, Escape };
-enum class ClosePath { Close, CloseEvent, WindowHandle, CloseAllWindows };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Answer)
-Q_DECLARE_METATYPE(ClosePath)
 
 class Form1Test : public QObject {
     Q_OBJECT
@@ -727,13 +712,7 @@ void Form1Test::closePaths_data()
     QTest::addColumn<ClosePath>("path");
     QTest::addColumn<bool>("yes");
 
-    const std::pair<const char *, ClosePath> paths[]{
-        {"close()", ClosePath::Close},
-        {"a close event", ClosePath::CloseEvent},
-        {"the window system's close", ClosePath::WindowHandle},
-        {"closeAllWindows()", ClosePath::CloseAllWindows},
-    };
-    for (const auto &[name, path] : paths) {
+    for (const auto &[name, path] : ClosePaths) {
         QTest::addRow("%s, No", name) << path << false;
         QTest::addRow("%s, S\u00ec", name) << path << true;
     }
@@ -747,26 +726,8 @@ void Form1Test::closePaths()
     QVERIFY(showForm());
     answerWith(yes ? Answer::Yes : Answer::No);
 
-    switch (path) {
-    case ClosePath::Close:
-        form_->close();
-        break;
-    case ClosePath::CloseEvent: {
-        QCloseEvent event;
-        QCoreApplication::sendEvent(form_.get(), &event);
-        QCOMPARE(event.isAccepted(), yes);
-        break;
-    }
-    case ClosePath::WindowHandle:
-        form_->windowHandle()->close();
-        break;
-    case ClosePath::CloseAllWindows:
-        QApplication::closeAllWindows();
-        break;
-    }
+    QCOMPARE(requestClose(*form_, path), yes);
     QCOMPARE(questions_, 1);
-    if (path != ClosePath::CloseEvent)
-        QCOMPARE(form_->isVisible(), !yes);
 }
 
 void Form1Test::exitCode_data()

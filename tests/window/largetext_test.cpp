@@ -2,6 +2,7 @@
 // commands on four of them, a maximum of 100,000 digits; and the guarantee that nothing
 // but an edit by the user changes a slot's text.
 #include "window/form1.h"
+#include "window_test_support.h"
 
 #include "logic/types.h"
 
@@ -27,24 +28,10 @@ namespace {
 
 constexpr int Million = 1'000'000;
 
-QColor qcolor(velmora::IndicatorColour colour)
-{
-    return {colour.red, colour.green, colour.blue};
-}
-
 const QColor Green = qcolor(velmora::Green);
 const QColor Yellow = qcolor(velmora::Yellow);
 const QColor Red = qcolor(velmora::Red);
 const QColor Black = qcolor(velmora::Black);
-
-// What a slot holds, every line break as CR LF.
-QString held(const QPlainTextEdit *slot)
-{
-    QString text = slot->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
-    return text;
-}
 
 // `piece` repeated up to exactly `length` characters.
 QString filled(const QString &piece, int length)
@@ -74,7 +61,6 @@ QString collapsed(const QString &text)
     return withoutEndBlanks(text).replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
 }
 
-enum class ClosePath { Close, CloseEvent, WindowHandle, CloseAllWindows };
 enum class Answer { Yes, No, Dismissed };
 
 } // namespace
@@ -82,7 +68,6 @@ enum class Answer { Yes, No, Dismissed };
 class LargeTextTest;
 using Action = std::function<void(LargeTextTest &)>;
 
-Q_DECLARE_METATYPE(ClosePath)
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Action)
 
@@ -297,15 +282,9 @@ void LargeTextTest::closeKeepsText_data()
     QTest::addColumn<ClosePath>("path");
     QTest::addColumn<Answer>("answer");
 
-    const std::pair<const char *, ClosePath> paths[]{
-        {"close()", ClosePath::Close},
-        {"a close event", ClosePath::CloseEvent},
-        {"the window system's close", ClosePath::WindowHandle},
-        {"closeAllWindows()", ClosePath::CloseAllWindows},
-    };
     const std::pair<const char *, Answer> answers[]{
         {"No", Answer::No}, {"box dismissed", Answer::Dismissed}, {"S\u00ec", Answer::Yes}};
-    for (const auto &[pathName, path] : paths)
+    for (const auto &[pathName, path] : ClosePaths)
         for (const auto &[answerName, answer] : answers)
             QTest::addRow("%s, %s", pathName, answerName) << path << answer;
 }
@@ -337,28 +316,11 @@ void LargeTextTest::closeKeepsText()
         else
             box.button(answer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
-    switch (path) {
-    case ClosePath::Close:
-        form_->close();
-        break;
-    case ClosePath::CloseEvent: {
-        QCloseEvent event;
-        QCoreApplication::sendEvent(form_.get(), &event);
-        break;
-    }
-    case ClosePath::WindowHandle:
-        form_->windowHandle()->close();
-        break;
-    case ClosePath::CloseAllWindows:
-        QApplication::closeAllWindows();
-        break;
-    }
-
+    const bool closed = requestClose(*form_, path);
     QCOMPARE(questions_, 1);
-    if (answer == Answer::Yes) {
-        QVERIFY(path == ClosePath::CloseEvent || !form_->isVisible());
+    QCOMPARE(closed, answer == Answer::Yes);
+    if (closed)
         return;
-    }
     QVERIFY(form_->isVisible());
     for (int i = 0; i < 4; ++i) {
         QVERIFY2(held(slot(i)) == before[static_cast<std::size_t>(i)], qPrintable(QStringLiteral("slot %1").arg(i)));
