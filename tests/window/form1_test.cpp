@@ -93,7 +93,7 @@ enum class Answer { Yes, No, Enter, Escape };
 
 Q_DECLARE_METATYPE(Answer)
 
-class Form1Test : public QObject {
+class Form1Test : public QObject, protected Form1Fixture {
     Q_OBJECT
 
 private slots:
@@ -137,25 +137,13 @@ private slots:
 
 private:
     void makeForm();
-    bool showForm();
     void answerWith(Answer answer);
 
-    template <typename T>
-    T *control(const QString &name) const
-    {
-        return form_->findChild<T *>(name);
-    }
-    QPlainTextEdit *slot(int i) const { return control<QPlainTextEdit>(QStringLiteral("Buffer(%1)").arg(i)); }
-    QLabel *countBox(int i) const { return control<QLabel>(QStringLiteral("Label1(%1)").arg(i)); }
-    QLineEdit *maximum() const { return control<QLineEdit>(QStringLiteral("Text2")); }
-    QTimer *timer() const { return control<QTimer>(QStringLiteral("Timer1")); }
-    QColor colourOf(int i) const { return countBox(i)->palette().color(QPalette::Window); }
     QWidget *focused() const
     {
         return QApplication::focusWidget() ? QApplication::focusWidget() : form_->focusWidget();
     }
 
-    std::unique_ptr<Form1> form_;
     int questions_ = 0;
     bool unexpectedQuestion_ = false;
 };
@@ -182,13 +170,6 @@ void Form1Test::cleanup()
 {
     form_.reset();
     QVERIFY2(!unexpectedQuestion_, "the close question came up unasked for");
-}
-
-bool Form1Test::showForm()
-{
-    form_->show();
-    form_->activateWindow();
-    return QTest::qWaitForWindowActive(form_.get());
 }
 
 void Form1Test::answerWith(Answer answer)

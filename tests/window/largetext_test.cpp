@@ -71,7 +71,7 @@ using Action = std::function<void(LargeTextTest &)>;
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Action)
 
-class LargeTextTest : public QObject {
+class LargeTextTest : public QObject, protected Form1Fixture {
     Q_OBJECT
 
 private slots:
@@ -90,22 +90,11 @@ private slots:
     void onlyEditsChangeText();
 
 private:
-    template <typename T>
-    T *control(const QString &name) const
-    {
-        return form_->findChild<T *>(name);
-    }
-    QPlainTextEdit *slot(int i) const { return control<QPlainTextEdit>(QStringLiteral("Buffer(%1)").arg(i)); }
-    QLabel *countBox(int i) const { return control<QLabel>(QStringLiteral("Label1(%1)").arg(i)); }
-    QLineEdit *maximum() const { return control<QLineEdit>(QStringLiteral("Text2")); }
-    QColor colourOf(int i) const { return countBox(i)->palette().color(QPalette::Window); }
     velmora::Flag over(int i) const { return form_->module1().OverLimit[static_cast<std::size_t>(i)]; }
 
-    bool showForm();
     void paste(QWidget *target, const QString &text);
     void fillSlots(const std::array<QString, 4> &texts);
 
-    std::unique_ptr<Form1> form_;
     int questions_ = 0;
 };
 
@@ -123,13 +112,6 @@ void LargeTextTest::init()
 void LargeTextTest::cleanup()
 {
     form_.reset();
-}
-
-bool LargeTextTest::showForm()
-{
-    form_->show();
-    form_->activateWindow();
-    return QTest::qWaitForWindowActive(form_.get());
 }
 
 // The user's way in: select all, then paste from the clipboard.

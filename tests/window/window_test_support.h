@@ -3,17 +3,24 @@
 // What the window tests share: reading a slot as the count box counts it, the colours as Qt
 // has them, and every way the toolkit can ask the window to close.
 
+#include "window/form1.h"
+
 #include "logic/types.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMetaType>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest>
 
+#include <memory>
 #include <utility>
 
 inline QColor qcolor(velmora::IndicatorColour colour)
@@ -61,3 +68,27 @@ inline bool requestClose(QWidget &window, ClosePath path)
     }
     return !window.isVisible();
 }
+
+// A test's window, and its controls found by name as a user would point at them.
+class Form1Fixture {
+protected:
+    template <typename T>
+    T *control(const QString &name) const
+    {
+        return form_->findChild<T *>(name);
+    }
+    QPlainTextEdit *slot(int i) const { return control<QPlainTextEdit>(QStringLiteral("Buffer(%1)").arg(i)); }
+    QLabel *countBox(int i) const { return control<QLabel>(QStringLiteral("Label1(%1)").arg(i)); }
+    QLineEdit *maximum() const { return control<QLineEdit>(QStringLiteral("Text2")); }
+    QTimer *timer() const { return control<QTimer>(QStringLiteral("Timer1")); }
+    QColor colourOf(int i) const { return countBox(i)->palette().color(QPalette::Window); }
+
+    bool showForm()
+    {
+        form_->show();
+        form_->activateWindow();
+        return QTest::qWaitForWindowActive(form_.get());
+    }
+
+    std::unique_ptr<Form1> form_;
+};
