@@ -1,6 +1,6 @@
 # Drives CMake: set-up and configure once into build/, then build, run or test.
-#   make run     install what is missing, build, start the window
-#   make test    install what is missing, build, run the whole test suite
+#   make run     install what building and running need, build the program, start the window
+#   make test    install everything the tests need too, build, run the whole test suite
 #   make bench   build and run the benchmarks
 #   make install     build, then install under PREFIX (default /usr/local; DESTDIR works too)
 #   make package     build, then the Debian package velmora-sms_*.deb in build/
@@ -12,23 +12,32 @@
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
-.PHONY: all deps configure build run test bench clean test-sanitize fuzz install package bench-startup bench-window
+.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-window
 
 all: build
 
+deps-run:
+	@scripts/install-deps run
+
 deps:
-	@scripts/install-deps
+	@scripts/install-deps run test
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON $(CMAKE_FLAGS)
+# `make run` configures without the tests and benchmarks, which need the test packages; the
+# first target that does need them turns them on in the same build directory.
+configure-run: deps-run
+	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF $(CMAKE_FLAGS)
 
-configure: deps $(BUILD)/CMakeCache.txt
+configure: deps
+	@grep -qs '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt && grep -qs '^VELMORA_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt \
+		|| $(CONFIGURE) -DBUILD_TESTING=ON -DVELMORA_BENCH=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure-run
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms
 	$(BUILD)/bin/velmora-sms
 
 test: build
@@ -53,7 +62,9 @@ bench-window: configure
 
 PREFIX ?= /usr/local
 
-install: build
+# Installing needs only what running needs.
+install: configure-run
+	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 package: build
