@@ -2,27 +2,25 @@
 
 #include <QChar>
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 bool showsAsItself(char32_t c)
 {
-    struct Range {
-        char32_t first;
-        char32_t last;
-    };
-    static constexpr Range hidden[] = {
-        {0x0000, 0x001F}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x0300, 0x036F},
-        {0x061C, 0x061C}, {0x1680, 0x1680}, {0x180E, 0x180E}, {0x1AB0, 0x1AFF},
-        {0x1DC0, 0x1DFF}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x206F},
-        {0x20D0, 0x20FF}, {0x3000, 0x3000}, {0xD800, 0xDFFF}, {0xFE00, 0xFE0F},
-        {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF},
-        {0xE0000, 0xE007F}, {0xE0100, 0xE01EF},
-    };
-    return std::none_of(std::begin(hidden), std::end(hidden),
-                        [c](Range r) { return c >= r.first && c <= r.last; });
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void appendCharacter(QString &out, char32_t c)

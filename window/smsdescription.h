@@ -11,7 +11,8 @@
 //   "Caratteri non GSM: È U+00C8, “ U+201C", the entries joined by ", " and, when more
 //   than velmora::MaxListedNonGsm were found, ended by ", …".
 // Code points are U+ and at least four upper-case hex digits. A character that would not
-// show as itself (a control such as tab, a space other than the blank such as the
-// no-break space, a format or joiner character, a combining mark, a variation selector,
-// an unpaired surrogate) is listed by its code point alone.
+// show as itself is listed by its code point alone, judged by its Unicode category as Qt
+// has it: a non-spacing or enclosing mark (the variation selectors are non-spacing marks),
+// a format or control character, a space, line or paragraph separator other than the
+// blank, a private-use, surrogate or unassigned code point.
 QString describeSms(const velmora::SmsSummary &summary);

@@ -10,6 +10,7 @@ class SmsDescriptionTest : public QObject {
 private slots:
     void describe_data();
     void describe();
+    void variationSelectorsByCodePointAlone();
 };
 
 void SmsDescriptionTest::describe_data()
@@ -39,6 +40,22 @@ void SmsDescriptionTest::describe_data()
         << unicode.arg(59).arg(QStringLiteral("À U+00C0, È U+00C8, Ì U+00CC, Ò U+00D2, Ù U+00D9, ç U+00E7, "
                                               "“ U+201C, ” U+201D, – U+2013, — U+2014, …"));
 
+    QTest::newRow("a Cyrillic combining mark beside its letter")
+        << QStringLiteral("Ж\u0483") << unicode.arg(68).arg(QStringLiteral("Ж U+0416, U+0483"));
+    QTest::newRow("enclosing marks")
+        << QStringLiteral("1\u20DD\u0489") << unicode.arg(67).arg(QStringLiteral("U+20DD, U+0489"));
+    QTest::newRow("an Arabic format character beside a digit it spans")
+        << QStringLiteral("\u0600\u0661") << unicode.arg(68).arg(QStringLiteral("U+0600, \u0661 U+0661"));
+    QTest::newRow("private use in the basic plane and in plane 15")
+        << QStringLiteral("\uE000\U000F0000") << unicode.arg(67).arg(QStringLiteral("U+E000, U+F0000"));
+    QTest::newRow("an unassigned code point")
+        << QStringLiteral("\u0378") << unicode.arg(69).arg(QStringLiteral("U+0378"));
+    QTest::newRow("variation selectors after the characters they select")
+        << QStringLiteral("❤\uFE0F葛\U000E0100")
+        << unicode.arg(65).arg(QStringLiteral("❤ U+2764, U+FE0F, 葛 U+845B, U+E0100"));
+    QTest::newRow("an astral emoji and its skin-tone modifier show as themselves")
+        << QStringLiteral("\U0001F44D\U0001F3FD")
+        << unicode.arg(66).arg(QStringLiteral("\U0001F44D U+1F44D, \U0001F3FD U+1F3FD"));
 }
 
 void SmsDescriptionTest::describe()
@@ -47,6 +64,20 @@ void SmsDescriptionTest::describe()
     QFETCH(QString, expected);
 
     QCOMPARE(describeSms(velmora::analyseSms(text.toStdU16String())), expected);
+}
+
+// They are hidden only because Qt files every one of them as a non-spacing mark.
+void SmsDescriptionTest::variationSelectorsByCodePointAlone()
+{
+    for (const auto &[first, last] : {std::pair<char32_t, char32_t>{0xFE00, 0xFE0F}, {0xE0100, 0xE01EF}}) {
+        for (char32_t c = first; c <= last; ++c) {
+            const velmora::SmsSummary summary{
+                .encoding = velmora::SmsEncoding::Ucs2, .parts = 1, .roomLeft = 68, .nonGsm = {c}};
+            const QString code = QString::number(static_cast<uint>(c), 16).toUpper();
+            QCOMPARE(describeSms(summary), QStringLiteral("1 SMS (Unicode), ancora 68 caratteri\n"
+                                                          "Caratteri non GSM: U+%1").arg(code));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(SmsDescriptionTest)
