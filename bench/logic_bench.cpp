@@ -57,13 +57,13 @@ public:
     void setLabel1Caption(SlotIndex i, const std::u16string &caption) override { captions_[at(i)] = caption; }
     void setLabel1BackColor(SlotIndex i, IndicatorColour colour) override { colours_[at(i)] = colour; }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours_[at(i)]; }
-    void setLabel1ToolTip(SlotIndex i, const std::u16string &text) override { toolTips_[at(i)] = text; }
+    void setLabel1Sms(SlotIndex i, const SmsSummary &summary) override { summaries_[at(i)] = summary; }
 
 private:
     static std::size_t at(SlotIndex i) { return static_cast<std::size_t>(i); }
     std::array<std::u16string, SlotCount> captions_;
     std::array<IndicatorColour, SlotCount> colours_{};
-    std::array<std::u16string, SlotCount> toolTips_;
+    std::array<SmsSummary, SlotCount> summaries_;
 };
 
 struct BenchWindow {

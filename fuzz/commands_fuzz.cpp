@@ -37,7 +37,7 @@ public:
     void setLabel1Caption(SlotIndex i, const std::u16string &caption) override { captions[at(i)] = caption; }
     void setLabel1BackColor(SlotIndex i, velmora::IndicatorColour colour) override { colours[at(i)] = colour; }
     velmora::IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
-    void setLabel1ToolTip(SlotIndex, const std::u16string &) override {}
+    void setLabel1Sms(SlotIndex, const velmora::SmsSummary &) override {}
 };
 
 struct Window {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sms.h"
 #include "types.h"
 
 #include <string>
@@ -22,7 +23,7 @@ public:
     virtual void setLabel1BackColor(SlotIndex index, IndicatorColour colour) = 0;
     virtual IndicatorColour label1BackColor(SlotIndex index) const = 0;
     // What the slot makes as SMS, for the count box's tooltip and accessible description.
-    virtual void setLabel1ToolTip(SlotIndex index, const std::u16string &text) = 0;
+    virtual void setLabel1Sms(SlotIndex index, const SmsSummary &summary) = 0;
 };
 
 } // namespace velmora

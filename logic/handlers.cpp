@@ -53,7 +53,7 @@ void Handlers::Buffer_Change(SlotIndex Index)
     if (band == Band::Last || band == Band::Over)
         controls_.setLabel1BackColor(Index, Red);
     module1_.OverLimit[static_cast<std::size_t>(Index)] = band == Band::Over ? True : False;
-    controls_.setLabel1ToolTip(Index, describeSms(analyseSms(text)));
+    controls_.setLabel1Sms(Index, analyseSms(text));
 }
 
 void Handlers::Text2_Change()

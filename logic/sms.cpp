@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace velmora {
 
@@ -116,54 +115,6 @@ void noteNonGsm(char32_t c, SmsSummary &summary)
         summary.moreNonGsm = true;
 }
 
-bool showsAsItself(char32_t c)
-{
-    struct Range {
-        char32_t first;
-        char32_t last;
-    };
-    static constexpr Range hidden[] = {
-        {0x0000, 0x001F}, {0x007F, 0x00A0}, {0x00AD, 0x00AD}, {0x0300, 0x036F},
-        {0x061C, 0x061C}, {0x1680, 0x1680}, {0x180E, 0x180E}, {0x1AB0, 0x1AFF},
-        {0x1DC0, 0x1DFF}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x206F},
-        {0x20D0, 0x20FF}, {0x3000, 0x3000}, {0xD800, 0xDFFF}, {0xFE00, 0xFE0F},
-        {0xFE20, 0xFE2F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}, {0xFFFE, 0xFFFF},
-        {0xE0000, 0xE007F}, {0xE0100, 0xE01EF},
-    };
-    return std::none_of(std::begin(hidden), std::end(hidden),
-                        [c](Range r) { return c >= r.first && c <= r.last; });
-}
-
-void appendAscii(std::u16string &out, std::string_view ascii)
-{
-    out.append(ascii.begin(), ascii.end());
-}
-
-void appendCodePoint(std::u16string &out, char32_t c)
-{
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    do {
-        hex.insert(hex.begin(), digits[c & 0xF]);
-        c >>= 4;
-    } while (c != 0);
-    if (hex.size() < 4)
-        hex.insert(0, 4 - hex.size(), '0');
-    appendAscii(out, "U+");
-    appendAscii(out, hex);
-}
-
-void appendCharacter(std::u16string &out, char32_t c)
-{
-    if (c >= 0x10000) {
-        const char32_t offset = c - 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(c));
-    }
-}
-
 } // namespace
 
 SmsSummary analyseSms(std::u16string_view text)
@@ -197,33 +148,6 @@ SmsSummary analyseSms(std::u16string_view text)
     }
     ucs2.finish(Ucs2Single, summary);
     return summary;
-}
-
-std::u16string describeSms(const SmsSummary &summary)
-{
-    if (summary.parts == 0)
-        return u"Messaggio vuoto";
-    std::u16string out;
-    appendAscii(out, std::to_string(summary.parts));
-    out += summary.encoding == SmsEncoding::Gsm7Bit ? u" SMS (GSM 7 bit), ancora " : u" SMS (Unicode), ancora ";
-    appendAscii(out, std::to_string(summary.roomLeft));
-    out += summary.roomLeft == 1 ? u" carattere" : u" caratteri";
-    if (summary.nonGsm.empty())
-        return out;
-    out += u"\nCaratteri non GSM: ";
-    for (std::size_t j = 0; j < summary.nonGsm.size(); ++j) {
-        const char32_t c = summary.nonGsm[j];
-        if (j != 0)
-            out += u", ";
-        if (showsAsItself(c)) {
-            appendCharacter(out, c);
-            out += u' ';
-        }
-        appendCodePoint(out, c);
-    }
-    if (summary.moreNonGsm)
-        out += u", …";
-    return out;
 }
 
 } // namespace velmora

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,17 +36,5 @@ struct SmsSummary {
 // An unpaired surrogate is a non-GSM character of one unit, listed as its own code point
 // (U+D800 to U+DFFF). One pass over the text.
 SmsSummary analyseSms(std::u16string_view text);
-
-// The count box's tooltip and accessible description:
-//   "Messaggio vuoto" for no parts;
-//   "1 SMS (GSM 7 bit), ancora 18 caratteri" ("ancora 1 carattere" for one);
-//   "3 SMS (Unicode), ancora 51 caratteri" then "\n" and
-//   "Caratteri non GSM: È U+00C8, “ U+201C", the entries joined by ", " and, when more
-//   than MaxListedNonGsm were found, ended by ", …".
-// Code points are U+ and at least four upper-case hex digits. A character that would not
-// show as itself (a control such as tab, a space other than the blank such as the
-// no-break space, a format or joiner character, a combining mark, a variation selector,
-// an unpaired surrogate) is listed by its code point alone.
-std::u16string describeSms(const SmsSummary &summary);
 
 } // namespace velmora

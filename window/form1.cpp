@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "smsdescription.h"
 
 #include "logic/startup.h"
 
@@ -446,9 +447,9 @@ velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
             static_cast<std::uint8_t>(colour.blue())};
 }
 
-void Form1::setLabel1ToolTip(SlotIndex index, const std::u16string &text)
+void Form1::setLabel1Sms(SlotIndex index, const velmora::SmsSummary &summary)
 {
-    const QString description = QString::fromStdU16String(text);
+    const QString description = describeSms(summary);
     Label1[at(index)]->setToolTip(description);
     Label1[at(index)]->setAccessibleDescription(description);
 }

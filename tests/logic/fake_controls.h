@@ -26,14 +26,14 @@ namespace velmora::test {
 // handlers attached nothing is notified, which shows what a handler does by itself.
 //
 // Every operation is logged in order as "read i", "set i", "text2", "caption i",
-// "colour i" (a colour write) or "tooltip i", so tests can check the order of what the handlers do.
+// "colour i" (a colour write) or "sms i", so tests can check the order of what the handlers do.
 class FakeControls : public Controls {
 public:
     std::array<SlotText, SlotCount> buffers;
     std::u16string text2 = u"160";
     std::array<std::u16string, SlotCount> captions;
     std::array<IndicatorColour, SlotCount> colours{Green, Green, Green, Green};
-    std::array<std::u16string, SlotCount> toolTips;
+    std::array<SmsSummary, SlotCount> summaries;
     Handlers *handlers = nullptr;
     mutable std::vector<std::string> log;
 
@@ -65,10 +65,10 @@ public:
         colours[at(i)] = colour;
     }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
-    void setLabel1ToolTip(SlotIndex i, const std::u16string &text) override
+    void setLabel1Sms(SlotIndex i, const SmsSummary &summary) override
     {
-        note("tooltip", i);
-        toolTips[at(i)] = text;
+        note("sms", i);
+        summaries[at(i)] = summary;
     }
 
     // The logged operations of one kind, in order.

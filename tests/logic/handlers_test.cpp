@@ -9,6 +9,20 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
+// Found by argument lookup, so failures show the summary rather than bytes.
+void PrintTo(const SmsSummary &s, std::ostream *os)
+{
+    *os << s.parts << (s.encoding == SmsEncoding::Gsm7Bit ? " GSM" : " UCS-2") << ", room " << s.roomLeft
+        << ", non-GSM {";
+    for (char32_t c : s.nonGsm)
+        *os << " U+" << std::hex << std::uppercase << static_cast<unsigned>(c) << std::dec << std::nouppercase;
+    *os << (s.moreNonGsm ? " ...}" : " }");
+}
+
+} // namespace velmora
+
 namespace velmora::test {
 namespace {
 
@@ -107,27 +121,28 @@ TEST(FormLoad, CountsAndColoursTheStartupTexts)
                                                                      "caption 0", "caption 1", "caption 2", "caption 3"}));
 }
 
-// Typing "140" into the maximum field passes through "1" and "14"; each step
-// re-evaluates all four slots in order, parsing the field again for each.
-// The tooltip says what the network makes of the text, and follows every evaluation.
+// The count box is told what the network makes of the text, after every evaluation.
 TEST(Evaluation, DescribesEachSlotAsSms)
 {
     FakeWindow w;
     w.controls.buffers = StartupTexts;
     w.handlers.Form_Load();
-    EXPECT_EQ(w.controls.toolTips, (std::array<std::u16string, 4>{
-                                       u"1 SMS (GSM 7 bit), ancora 10 caratteri",
-                                       u"1 SMS (GSM 7 bit), ancora 18 caratteri",
-                                       u"1 SMS (GSM 7 bit), ancora 10 caratteri",
-                                       u"2 SMS (GSM 7 bit), ancora 140 caratteri",
-                                   }));
+    EXPECT_EQ(w.controls.summaries, (std::array<SmsSummary, 4>{
+                                        SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}},
+                                        SmsSummary{.parts = 1, .roomLeft = 18, .nonGsm = {}},
+                                        SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}},
+                                        SmsSummary{.parts = 2, .roomLeft = 140, .nonGsm = {}},
+                                    }));
 
     w.controls.setBufferText(1, u"\u00c8 tardi");
-    EXPECT_EQ(w.controls.toolTips[1], u"1 SMS (Unicode), ancora 63 caratteri\nCaratteri non GSM: \u00c8 U+00C8");
+    EXPECT_EQ(w.controls.summaries[1],
+              (SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 1, .roomLeft = 63, .nonGsm = {0xC8}}));
     w.controls.setBufferText(1, u"");
-    EXPECT_EQ(w.controls.toolTips[1], u"Messaggio vuoto");
+    EXPECT_EQ(w.controls.summaries[1], SmsSummary{});
 }
 
+// Typing "140" into the maximum field passes through "1" and "14"; each step
+// re-evaluates all four slots in order, parsing the field again for each.
 TEST(Text2Change, ReevaluatesEverySlotInOrder)
 {
     FakeWindow w;

@@ -130,43 +130,5 @@ TEST(SmsNonGsm, ListsTenThenFlagsMore)
     EXPECT_TRUE(eleven.moreNonGsm);
 }
 
-struct DescriptionCase {
-    const char *name;
-    std::u16string text;
-    std::u16string description;
-};
-
-void PrintTo(const DescriptionCase &c, std::ostream *os) { *os << c.name; }
-
-class SmsDescription : public testing::TestWithParam<DescriptionCase> {};
-
-TEST_P(SmsDescription, Text)
-{
-    EXPECT_EQ(describeSms(analyseSms(GetParam().text)), GetParam().description);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sms, SmsDescription,
-    testing::Values(
-        DescriptionCase{"Empty", u"", u"Messaggio vuoto"},
-        DescriptionCase{"Plural", times(142, u"a"), u"1 SMS (GSM 7 bit), ancora 18 caratteri"},
-        DescriptionCase{"Singular", times(159, u"a"), u"1 SMS (GSM 7 bit), ancora 1 carattere"},
-        DescriptionCase{"NoneLeft", times(160, u"a"), u"1 SMS (GSM 7 bit), ancora 0 caratteri"},
-        DescriptionCase{"GsmParts", times(153, u"]"), u"3 SMS (GSM 7 bit), ancora 151 caratteri"},
-        DescriptionCase{"Unicode", u"È“" + times(148, u"a"),
-                        u"3 SMS (Unicode), ancora 51 caratteri\n"
-                        u"Caratteri non GSM: È U+00C8, “ U+201C"},
-        DescriptionCase{"PairIsOneCodePoint", Emoji,
-                        u"1 SMS (Unicode), ancora 68 caratteri\n"
-                        u"Caratteri non GSM: \U0001F600 U+1F600"},
-        DescriptionCase{"InvisibleByCodePointAlone", u"a\tb\u00A0E\u0301\xDC00",
-                        u"1 SMS (Unicode), ancora 63 caratteri\n"
-                        u"Caratteri non GSM: U+0009, U+00A0, U+0301, U+DC00"},
-        DescriptionCase{"TenThenEllipsis", u"ÀÈÌÒÙç“”–—‘",
-                        u"1 SMS (Unicode), ancora 59 caratteri\n"
-                        u"Caratteri non GSM: À U+00C0, È U+00C8, Ì U+00CC, Ò U+00D2, "
-                        u"Ù U+00D9, ç U+00E7, “ U+201C, ” U+201D, – U+2013, — U+2014, …"}),
-    caseName<DescriptionCase>);
-
 } // namespace
 } // namespace velmora

@@ -1,0 +1,85 @@
+#include "window/smsdescription.h"
+
+#include "logic/sms.h"
+
+#include <QtTest>
+
+class SmsDescriptionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void describe_data();
+    void describe();
+    void variationSelectorsByCodePointAlone();
+};
+
+void SmsDescriptionTest::describe_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString unicode = QStringLiteral("1 SMS (Unicode), ancora %1 caratteri\nCaratteri non GSM: %2");
+
+    QTest::newRow("empty text") << QString() << QStringLiteral("Messaggio vuoto");
+    QTest::newRow("room left in the plural")
+        << QString(142, u'a') << QStringLiteral("1 SMS (GSM 7 bit), ancora 18 caratteri");
+    QTest::newRow("one character left in the singular")
+        << QString(159, u'a') << QStringLiteral("1 SMS (GSM 7 bit), ancora 1 carattere");
+    QTest::newRow("nothing left") << QString(160, u'a') << QStringLiteral("1 SMS (GSM 7 bit), ancora 0 caratteri");
+    QTest::newRow("GSM in parts") << QString(153, u']') << QStringLiteral("3 SMS (GSM 7 bit), ancora 151 caratteri");
+    QTest::newRow("Unicode in parts lists its characters")
+        << QStringLiteral("È“") + QString(148, u'a')
+        << QStringLiteral("3 SMS (Unicode), ancora 51 caratteri\nCaratteri non GSM: È U+00C8, “ U+201C");
+    QTest::newRow("a surrogate pair is one code point")
+        << QStringLiteral("\U0001F600") << unicode.arg(68).arg(QStringLiteral("\U0001F600 U+1F600"));
+    QTest::newRow("tab, no-break space, combining acute and a lone surrogate by code point alone")
+        << QStringLiteral("a\tb\u00A0E\u0301") + QChar(0xDC00)
+        << unicode.arg(63).arg(QStringLiteral("U+0009, U+00A0, U+0301, U+DC00"));
+    QTest::newRow("ten listed, then an ellipsis")
+        << QStringLiteral("ÀÈÌÒÙç“”–—‘")
+        << unicode.arg(59).arg(QStringLiteral("À U+00C0, È U+00C8, Ì U+00CC, Ò U+00D2, Ù U+00D9, ç U+00E7, "
+                                              "“ U+201C, ” U+201D, – U+2013, — U+2014, …"));
+
+    QTest::newRow("a Cyrillic combining mark beside its letter")
+        << QStringLiteral("Ж\u0483") << unicode.arg(68).arg(QStringLiteral("Ж U+0416, U+0483"));
+    QTest::newRow("enclosing marks")
+        << QStringLiteral("1\u20DD\u0489") << unicode.arg(67).arg(QStringLiteral("U+20DD, U+0489"));
+    QTest::newRow("an Arabic format character beside a digit it spans")
+        << QStringLiteral("\u0600\u0661") << unicode.arg(68).arg(QStringLiteral("U+0600, \u0661 U+0661"));
+    QTest::newRow("private use in the basic plane and in plane 15")
+        << QStringLiteral("\uE000\U000F0000") << unicode.arg(67).arg(QStringLiteral("U+E000, U+F0000"));
+    QTest::newRow("an unassigned code point")
+        << QStringLiteral("\u0378") << unicode.arg(69).arg(QStringLiteral("U+0378"));
+    QTest::newRow("variation selectors after the characters they select")
+        << QStringLiteral("❤\uFE0F葛\U000E0100")
+        << unicode.arg(65).arg(QStringLiteral("❤ U+2764, U+FE0F, 葛 U+845B, U+E0100"));
+    QTest::newRow("an astral emoji and its skin-tone modifier show as themselves")
+        << QStringLiteral("\U0001F44D\U0001F3FD")
+        << unicode.arg(66).arg(QStringLiteral("\U0001F44D U+1F44D, \U0001F3FD U+1F3FD"));
+}
+
+void SmsDescriptionTest::describe()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QCOMPARE(describeSms(velmora::analyseSms(text.toStdU16String())), expected);
+}
+
+// They are hidden only because Qt files every one of them as a non-spacing mark.
+void SmsDescriptionTest::variationSelectorsByCodePointAlone()
+{
+    for (const auto &[first, last] : {std::pair<char32_t, char32_t>{0xFE00, 0xFE0F}, {0xE0100, 0xE01EF}}) {
+        for (char32_t c = first; c <= last; ++c) {
+            const velmora::SmsSummary summary{
+                .encoding = velmora::SmsEncoding::Ucs2, .parts = 1, .roomLeft = 68, .nonGsm = {c}};
+            const QString code = QString::number(static_cast<uint>(c), 16).toUpper();
+            QCOMPARE(describeSms(summary), QStringLiteral("1 SMS (Unicode), ancora 68 caratteri\n"
+                                                          "Caratteri non GSM: U+%1").arg(code));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(SmsDescriptionTest)
+
+#include "smsdescription_test.moc"

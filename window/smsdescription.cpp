@@ -1,0 +1,67 @@
+#include "smsdescription.h"
+
+#include <QChar>
+
+namespace {
+
+bool showsAsItself(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_Surrogate:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void appendCharacter(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(static_cast<char16_t>(c));
+    }
+}
+
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
+}
+
+} // namespace
+
+QString describeSms(const velmora::SmsSummary &summary)
+{
+    if (summary.parts == 0)
+        return QStringLiteral("Messaggio vuoto");
+    QString out = QString::number(summary.parts);
+    out += summary.encoding == velmora::SmsEncoding::Gsm7Bit ? u" SMS (GSM 7 bit), ancora " : u" SMS (Unicode), ancora ";
+    out += QString::number(summary.roomLeft);
+    out += summary.roomLeft == 1 ? u" carattere" : u" caratteri";
+    if (summary.nonGsm.empty())
+        return out;
+    out += u"\nCaratteri non GSM: ";
+    for (std::size_t j = 0; j < summary.nonGsm.size(); ++j) {
+        const char32_t c = summary.nonGsm[j];
+        if (j != 0)
+            out += u", ";
+        if (showsAsItself(c)) {
+            appendCharacter(out, c);
+            out += u' ';
+        }
+        out += codePoint(c);
+    }
+    if (summary.moreNonGsm)
+        out += u", …";
+    return out;
+}
