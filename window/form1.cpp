@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include "captionfit.h"
+
 #include "logic/startup.h"
 
 #include <QCloseEvent>
@@ -12,9 +14,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -29,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using velmora::SlotCount;
@@ -83,58 +83,6 @@ QLabel *addLabel(QWidget *form, const QString &name, const QString &caption, con
     label->setAutoFillBackground(true);
     label->setPalette(labelPalette(background));
     return label;
-}
-
-// The fixed sizes leave little room, and some desktop fonts are wide: each check below is
-// where the toolkit will draw the caption inside its control.
-bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
-{
-    const int margin = label->margin();
-    QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
-    // QLabel's own rule: a framed label at the default indent keeps half an x free.
-    int indent = label->indent();
-    if (indent < 0)
-        indent = label->frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0;
-    room.setLeft(room.left() + indent);
-    return metrics.horizontalAdvance(caption) <= room.width() && metrics.height() <= room.height();
-}
-
-bool fits(const QPushButton *button, const QFontMetrics &metrics)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
-    return text.width() <= room.width() && text.height() <= room.height();
-}
-
-bool fits(const QLineEdit *edit, const QFontMetrics &metrics)
-{
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-    option.state |= QStyle::State_Sunken;
-    // QLineEdit keeps 2 pixels left and right and 1 above and below its text.
-    const QRect room = edit->style()
-                           ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                           .marginsRemoved(edit->textMargins())
-                           .adjusted(2, 1, -2, -1);
-    return metrics.horizontalAdvance(edit->text()) <= room.width() && metrics.height() <= room.height();
-}
-
-bool smaller(QFont &font)
-{
-    if (font.pointSizeF() > 0) {
-        if (font.pointSizeF() <= 6)
-            return false;
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-        return true;
-    }
-    if (font.pixelSize() <= 8)
-        return false;
-    font.setPixelSize(font.pixelSize() - 1);
-    return true;
 }
 
 #if defined(VELMORA_HAVE_XCB)
@@ -245,8 +193,8 @@ void Form1::createControls()
 // One size for the whole window, the toolkit's own unless a caption would be clipped.
 void Form1::fitFont()
 {
-    const auto allFit = [this](const QFont &candidate) {
-        const QFontMetrics metrics(candidate);
+    using captionfit::fits;
+    const auto allFit = [this](const QFontMetrics &metrics) {
         if (!fits(Command1, metrics) || !fits(Command2, metrics) || !fits(Label2, Label2->text(), metrics) ||
             !fits(Text2, metrics))
             return false;
@@ -258,21 +206,8 @@ void Form1::fitFont()
         }
         return true;
     };
-
-    QFont candidate = font();
-    bool shrunk = false;
-    while (!allFit(candidate) && smaller(candidate))
-        shrunk = true;
-    if (!shrunk)
-        return;
-
-    // Only the size is set, so the window keeps following the desktop's font family.
-    QFont size;
-    if (candidate.pointSizeF() > 0)
-        size.setPointSizeF(candidate.pointSizeF());
-    else
-        size.setPixelSize(candidate.pixelSize());
-    setFont(size);
+    if (const std::optional<QFont> size = captionfit::fittingSize(font(), allFit))
+        setFont(*size);
 }
 
 void Form1::setFocusOrder()

@@ -4,6 +4,7 @@
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
+// captionfit.h finds the font size at which every caption fits its control.
 
 #include "logic/controls.h"
 #include "logic/handlers.h"
