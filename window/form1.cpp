@@ -1,13 +1,12 @@
 #include "form1.h"
 
 #include "captionfit.h"
+#include "platform.h"
 
 #include "logic/startup.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,13 +16,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QWindow>
-
-#if defined(VELMORA_HAVE_XCB)
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -85,32 +77,6 @@ QLabel *addLabel(QWidget *form, const QString &name, const QString &caption, con
     return label;
 }
 
-#if defined(VELMORA_HAVE_XCB)
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-bool hasAtom(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t atom)
-{
-    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-    bool found = false;
-    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / 4;
-        for (int i = 0; i < count && !found; ++i)
-            found = atoms[i] == atom;
-    }
-    std::free(reply);
-    return found;
-}
-#endif
-
 } // namespace
 
 Form1::Form1(QWidget *parent)
@@ -123,14 +89,6 @@ Form1::Form1(QWidget *parent)
     setFocusOrder();
     connectEvents();
     handlers_.Form_Load();
-}
-
-Form1::~Form1()
-{
-#ifdef Q_OS_WIN
-    // Windows destroys owned windows with their owner, so this one goes first.
-    destroy();
-#endif
 }
 
 void Form1::setQuestionRunner(QuestionRunner runner)
@@ -232,40 +190,11 @@ void Form1::connectEvents()
     connect(Timer1, &QTimer::timeout, this, [this] { handlers_.Timer1_Timer(); });
 }
 
-// Runs before the window is mapped, where the window manager still reads the state.
-void Form1::keepOutOfTaskBar()
-{
-#ifdef Q_OS_WIN
-    // Windows gives an owned window no task-bar button; the owner is never shown.
-    if (!taskBarOwner_) {
-        taskBarOwner_ = std::make_unique<QWindow>();
-        taskBarOwner_->create();
-    }
-    windowHandle()->setTransientParent(taskBarOwner_.get());
-#elif defined(VELMORA_HAVE_XCB)
-    // Only X11 lets a client ask this; Wayland has no such notion and offscreen no task bar.
-    if (QGuiApplication::platformName() != u"xcb")
-        return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;
-    xcb_connection_t *connection = x11->connection();
-    const auto window = static_cast<xcb_window_t>(winId());
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE || hasAtom(connection, window, state, skipTaskBar))
-        return;
-    // Qt merges its own states into what the property already holds when it maps the window.
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
-    xcb_flush(connection);
-#endif
-}
-
 void Form1::showEvent(QShowEvent *event)
 {
     // A window manager forgets the state whenever the window is withdrawn.
     if (!event->spontaneous())
-        keepOutOfTaskBar();
+        platform::keepOutOfTaskBar(*this);
     QWidget::showEvent(event);
 }
 
@@ -280,10 +209,7 @@ void Form1::closeEvent(QCloseEvent *event)
     }
     Timer1->stop();
     event->accept();
-#ifdef Q_OS_WIN
-    // An owned window never counts as the application's last one.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-#endif
+    platform::windowClosed();
 }
 
 void Form1::Form_QueryUnload(velmora::Flag &Cancel, [[maybe_unused]] int UnloadMode)

@@ -4,7 +4,8 @@
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
-// captionfit.h finds the font size at which every caption fits its control.
+// captionfit.h finds the font size at which every caption fits its control; platform.h
+// holds what differs between window systems (the task bar, the quit after the close).
 
 #include "logic/controls.h"
 #include "logic/handlers.h"
@@ -14,7 +15,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class QCloseEvent;
 class QLabel;
@@ -24,7 +24,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
 class QTimer;
-class QWindow;
 
 class Form1 : public QWidget, private velmora::Controls {
     Q_OBJECT
@@ -35,7 +34,6 @@ public:
     using QuestionRunner = std::function<void(QMessageBox &)>;
 
     explicit Form1(QWidget *parent = nullptr);
-    ~Form1() override;
 
     const velmora::Module1 &module1() const { return handlers_.module1(); }
     void setQuestionRunner(QuestionRunner runner);
@@ -50,7 +48,6 @@ private:
     void fitFont();
     void setFocusOrder();
     void connectEvents();
-    void keepOutOfTaskBar();
 
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
 
@@ -65,9 +62,6 @@ private:
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;
-#ifdef Q_OS_WIN
-    std::unique_ptr<QWindow> taskBarOwner_;
-#endif
 
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
