@@ -45,9 +45,6 @@ std::size_t at(SlotIndex index)
     return static_cast<std::size_t>(index);
 }
 
-// The standard scheme's title-bar text colour, which Qt has no role for.
-constexpr Qt::GlobalColor TitleBarText = Qt::white;
-
 QColor toQColor(velmora::IndicatorColour colour)
 {
     return QColor(colour.red, colour.green, colour.blue);
@@ -106,6 +103,8 @@ void Form1::setUpWindow()
 
 void Form1::createControls()
 {
+    const QColor titleBarText = platform::titleBarTextColour();
+
     Command1 = new QPushButton(QStringLiteral("Refresh"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(fromTwips(120, 120, 975, 285));
@@ -115,7 +114,7 @@ void Form1::createControls()
     Command2->setGeometry(fromTwips(1200, 120, 1335, 285));
 
     Label2 = addLabel(this, QStringLiteral("Label2"), QStringLiteral("N. max caratteri da accettare: "),
-                      fromTwips(2640, 120, 2175, 285), TitleBarText);
+                      fromTwips(2640, 120, 2175, 285), titleBarText);
 
     Text2 = new QLineEdit(QString::fromStdU16String(std::u16string(velmora::DefaultMaximum)), this);
     Text2->setObjectName(QStringLiteral("Text2"));
@@ -125,7 +124,7 @@ void Form1::createControls()
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         carLabels_[at(i)] = addLabel(this, QStringLiteral("Label%1").arg(3 + i), QStringLiteral("Car."),
-                                     fromTwips(0, slotTop(i), 495, 255), TitleBarText);
+                                     fromTwips(0, slotTop(i), 495, 255), titleBarText);
 
         Label1[at(i)] = addLabel(this, QStringLiteral("Label1(%1)").arg(i), QString(),
                                  fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(velmora::Green));

@@ -5,7 +5,8 @@
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
 // captionfit.h finds the font size at which every caption fits its control; platform.h
-// holds what differs between window systems (the task bar, the quit after the close).
+// holds what differs between window systems (the task bar, the title-bar text colour, the
+// quit after the close).
 
 #include "logic/controls.h"
 #include "logic/handlers.h"

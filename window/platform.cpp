@@ -1,11 +1,20 @@
 #include "platform.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
-#if defined(VELMORA_HAVE_XCB)
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#elif defined(VELMORA_HAVE_XCB)
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -43,6 +52,17 @@ bool hasAtom(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t prope
 } // namespace
 
 namespace platform {
+
+QColor titleBarTextColour()
+{
+#if defined(Q_OS_WIN)
+    const COLORREF colour = GetSysColor(COLOR_CAPTIONTEXT);
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+#else
+    // The standard scheme's; Qt has no palette role for it.
+    return QColor(Qt::white);
+#endif
+}
 
 void keepOutOfTaskBar([[maybe_unused]] QWidget &window)
 {
