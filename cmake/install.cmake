@@ -32,6 +32,7 @@ elseif(UNIX AND NOT APPLE)
     install(FILES LICENSE DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/velmora-sms" RENAME copyright)
 
     add_subdirectory(resources/tools "${PROJECT_BINARY_DIR}/icon-tools")
+    get_target_property(velmora_icon resources VELMORA_ICON_FILE)
     set(velmora_icon_files "")
     foreach(size IN LISTS VELMORA_ICON_SIZES)
         set(icon "${VELMORA_ICON_THEME_DIR}/${size}x${size}/apps/${VELMORA_APP_ID}.png")
@@ -40,9 +41,9 @@ elseif(UNIX AND NOT APPLE)
     endforeach()
     add_custom_command(
         OUTPUT ${velmora_icon_files}
-        COMMAND velmora-icon-sizes "${VELMORA_ICON}" "${VELMORA_ICON_THEME_DIR}" "${VELMORA_APP_ID}"
-        DEPENDS velmora-icon-sizes "${VELMORA_ICON}"
-        COMMENT "Writing the hicolor icons from ${VELMORA_ICON}"
+        COMMAND velmora-icon-sizes "${velmora_icon}" "${VELMORA_ICON_THEME_DIR}" "${VELMORA_APP_ID}"
+        DEPENDS velmora-icon-sizes "${velmora_icon}"
+        COMMENT "Writing the hicolor icons from ${velmora_icon}"
         VERBATIM)
     add_custom_target(velmora-icons ALL DEPENDS ${velmora_icon_files})
 endif()

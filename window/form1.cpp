@@ -1,35 +1,27 @@
 #include "form1.h"
 #include "smsdescription.h"
 
+#include "captionfit.h"
+#include "platform.h"
+
 #include "logic/startup.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QWindow>
-
-#if defined(VELMORA_HAVE_XCB)
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#endif
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using velmora::SlotCount;
@@ -53,9 +45,6 @@ std::size_t at(SlotIndex index)
 {
     return static_cast<std::size_t>(index);
 }
-
-// The standard scheme's title-bar text colour, which Qt has no role for.
-constexpr Qt::GlobalColor TitleBarText = Qt::white;
 
 QColor toQColor(velmora::IndicatorColour colour)
 {
@@ -86,84 +75,6 @@ QLabel *addLabel(QWidget *form, const QString &name, const QString &caption, con
     return label;
 }
 
-// The fixed sizes leave little room, and some desktop fonts are wide: each check below is
-// where the toolkit will draw the caption inside its control.
-bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
-{
-    const int margin = label->margin();
-    QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
-    // QLabel's own rule: a framed label at the default indent keeps half an x free.
-    int indent = label->indent();
-    if (indent < 0)
-        indent = label->frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0;
-    room.setLeft(room.left() + indent);
-    return metrics.horizontalAdvance(caption) <= room.width() && metrics.height() <= room.height();
-}
-
-bool fits(const QPushButton *button, const QFontMetrics &metrics)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
-    return text.width() <= room.width() && text.height() <= room.height();
-}
-
-bool fits(const QLineEdit *edit, const QFontMetrics &metrics)
-{
-    QStyleOptionFrame option;
-    option.initFrom(edit);
-    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-    option.state |= QStyle::State_Sunken;
-    // QLineEdit keeps 2 pixels left and right and 1 above and below its text.
-    const QRect room = edit->style()
-                           ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
-                           .marginsRemoved(edit->textMargins())
-                           .adjusted(2, 1, -2, -1);
-    return metrics.horizontalAdvance(edit->text()) <= room.width() && metrics.height() <= room.height();
-}
-
-bool smaller(QFont &font)
-{
-    if (font.pointSizeF() > 0) {
-        if (font.pointSizeF() <= 6)
-            return false;
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-        return true;
-    }
-    if (font.pixelSize() <= 8)
-        return false;
-    font.setPixelSize(font.pixelSize() - 1);
-    return true;
-}
-
-#if defined(VELMORA_HAVE_XCB)
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-bool hasAtom(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t atom)
-{
-    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-    bool found = false;
-    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
-        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-        const int count = xcb_get_property_value_length(reply) / 4;
-        for (int i = 0; i < count && !found; ++i)
-            found = atoms[i] == atom;
-    }
-    std::free(reply);
-    return found;
-}
-#endif
-
 } // namespace
 
 Form1::Form1(QWidget *parent)
@@ -176,14 +87,6 @@ Form1::Form1(QWidget *parent)
     setFocusOrder();
     connectEvents();
     handlers_.Form_Load();
-}
-
-Form1::~Form1()
-{
-#ifdef Q_OS_WIN
-    // Windows destroys owned windows with their owner, so this one goes first.
-    destroy();
-#endif
 }
 
 void Form1::setQuestionRunner(QuestionRunner runner)
@@ -201,6 +104,8 @@ void Form1::setUpWindow()
 
 void Form1::createControls()
 {
+    const QColor titleBarText = platform::titleBarTextColour();
+
     Command1 = new QPushButton(QStringLiteral("Refresh"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(fromTwips(120, 120, 975, 285));
@@ -210,7 +115,7 @@ void Form1::createControls()
     Command2->setGeometry(fromTwips(1200, 120, 1335, 285));
 
     Label2 = addLabel(this, QStringLiteral("Label2"), QStringLiteral("N. max caratteri da accettare: "),
-                      fromTwips(2640, 120, 2175, 285), TitleBarText);
+                      fromTwips(2640, 120, 2175, 285), titleBarText);
 
     Text2 = new QLineEdit(QString::fromStdU16String(std::u16string(velmora::DefaultMaximum)), this);
     Text2->setObjectName(QStringLiteral("Text2"));
@@ -220,7 +125,7 @@ void Form1::createControls()
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         carLabels_[at(i)] = addLabel(this, QStringLiteral("Label%1").arg(3 + i), QStringLiteral("Car."),
-                                     fromTwips(0, slotTop(i), 495, 255), TitleBarText);
+                                     fromTwips(0, slotTop(i), 495, 255), titleBarText);
 
         Label1[at(i)] = addLabel(this, QStringLiteral("Label1(%1)").arg(i), QString(),
                                  fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(velmora::Green));
@@ -246,8 +151,8 @@ void Form1::createControls()
 // One size for the whole window, the toolkit's own unless a caption would be clipped.
 void Form1::fitFont()
 {
-    const auto allFit = [this](const QFont &candidate) {
-        const QFontMetrics metrics(candidate);
+    using captionfit::fits;
+    const auto allFit = [this](const QFontMetrics &metrics) {
         if (!fits(Command1, metrics) || !fits(Command2, metrics) || !fits(Label2, Label2->text(), metrics) ||
             !fits(Text2, metrics))
             return false;
@@ -259,21 +164,8 @@ void Form1::fitFont()
         }
         return true;
     };
-
-    QFont candidate = font();
-    bool shrunk = false;
-    while (!allFit(candidate) && smaller(candidate))
-        shrunk = true;
-    if (!shrunk)
-        return;
-
-    // Only the size is set, so the window keeps following the desktop's font family.
-    QFont size;
-    if (candidate.pointSizeF() > 0)
-        size.setPointSizeF(candidate.pointSizeF());
-    else
-        size.setPixelSize(candidate.pixelSize());
-    setFont(size);
+    if (const std::optional<QFont> size = captionfit::fittingSize(font(), allFit))
+        setFont(*size);
 }
 
 void Form1::setFocusOrder()
@@ -298,40 +190,11 @@ void Form1::connectEvents()
     connect(Timer1, &QTimer::timeout, this, [this] { handlers_.Timer1_Timer(); });
 }
 
-// Runs before the window is mapped, where the window manager still reads the state.
-void Form1::keepOutOfTaskBar()
-{
-#ifdef Q_OS_WIN
-    // Windows gives an owned window no task-bar button; the owner is never shown.
-    if (!taskBarOwner_) {
-        taskBarOwner_ = std::make_unique<QWindow>();
-        taskBarOwner_->create();
-    }
-    windowHandle()->setTransientParent(taskBarOwner_.get());
-#elif defined(VELMORA_HAVE_XCB)
-    // Only X11 lets a client ask this; Wayland has no such notion and offscreen no task bar.
-    if (QGuiApplication::platformName() != u"xcb")
-        return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;
-    xcb_connection_t *connection = x11->connection();
-    const auto window = static_cast<xcb_window_t>(winId());
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE || hasAtom(connection, window, state, skipTaskBar))
-        return;
-    // Qt merges its own states into what the property already holds when it maps the window.
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
-    xcb_flush(connection);
-#endif
-}
-
 void Form1::showEvent(QShowEvent *event)
 {
     // A window manager forgets the state whenever the window is withdrawn.
     if (!event->spontaneous())
-        keepOutOfTaskBar();
+        platform::keepOutOfTaskBar(*this);
     QWidget::showEvent(event);
 }
 
@@ -346,10 +209,7 @@ void Form1::closeEvent(QCloseEvent *event)
     }
     Timer1->stop();
     event->accept();
-#ifdef Q_OS_WIN
-    // An owned window never counts as the application's last one.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-#endif
+    platform::windowClosed();
 }
 
 void Form1::Form_QueryUnload(velmora::Flag &Cancel, [[maybe_unused]] int UnloadMode)

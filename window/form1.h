@@ -4,6 +4,9 @@
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
+// captionfit.h finds the font size at which every caption fits its control; platform.h
+// holds what differs between window systems (the task bar, the title-bar text colour, the
+// quit after the close).
 
 #include "logic/controls.h"
 #include "logic/handlers.h"
@@ -13,7 +16,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 
 class QCloseEvent;
 class QLabel;
@@ -23,7 +25,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
 class QTimer;
-class QWindow;
 
 class Form1 : public QWidget, private velmora::Controls {
     Q_OBJECT
@@ -34,7 +35,6 @@ public:
     using QuestionRunner = std::function<void(QMessageBox &)>;
 
     explicit Form1(QWidget *parent = nullptr);
-    ~Form1() override;
 
     const velmora::Module1 &module1() const { return handlers_.module1(); }
     void setQuestionRunner(QuestionRunner runner);
@@ -49,7 +49,6 @@ private:
     void fitFont();
     void setFocusOrder();
     void connectEvents();
-    void keepOutOfTaskBar();
 
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
 
@@ -64,9 +63,6 @@ private:
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;
-#ifdef Q_OS_WIN
-    std::unique_ptr<QWindow> taskBarOwner_;
-#endif
 
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;

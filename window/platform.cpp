@@ -1,0 +1,107 @@
+#include "platform.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#elif defined(VELMORA_HAVE_XCB)
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#endif
+
+namespace {
+
+#if defined(VELMORA_HAVE_XCB)
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+bool hasAtom(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t atom)
+{
+    const auto cookie = xcb_get_property(connection, 0, window, property, XCB_ATOM_ATOM, 0, 1024);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    bool found = false;
+    if (reply && reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count && !found; ++i)
+            found = atoms[i] == atom;
+    }
+    std::free(reply);
+    return found;
+}
+#endif
+
+} // namespace
+
+namespace platform {
+
+QColor titleBarTextColour()
+{
+#if defined(Q_OS_WIN)
+    const COLORREF colour = GetSysColor(COLOR_CAPTIONTEXT);
+    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+#else
+    // The standard scheme's; Qt has no palette role for it.
+    return QColor(Qt::white);
+#endif
+}
+
+void keepOutOfTaskBar([[maybe_unused]] QWidget &window)
+{
+#if defined(Q_OS_WIN)
+    // Windows gives an owned window no task-bar button; the owner is never shown.
+    QWindow *handle = window.windowHandle();
+    if (handle->transientParent())
+        return;
+    auto *owner = new QWindow;
+    owner->create();
+    // Windows destroys owned windows with their owner, so the owner goes only with the
+    // window's own handle, whose native window is gone by then.
+    QObject::connect(handle, &QObject::destroyed, [owner] { delete owner; });
+    handle->setTransientParent(owner);
+#elif defined(VELMORA_HAVE_XCB)
+    // Only X11 lets a client ask this; Wayland has no such notion and offscreen no task bar.
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE || hasAtom(connection, id, state, skipTaskBar))
+        return;
+    // Qt merges its own states into what the property already holds when it maps the window.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
+    xcb_flush(connection);
+#endif
+}
+
+void windowClosed()
+{
+#if defined(Q_OS_WIN)
+    // An owned window never counts as the application's last one.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+#endif
+}
+
+} // namespace platform
