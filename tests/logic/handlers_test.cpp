@@ -1,4 +1,4 @@
-#include "fake_controls.h"
+#include "logic_test_support.h"
 #include "logic/startup.h"
 
 #include <gtest/gtest.h>
