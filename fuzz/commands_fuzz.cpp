@@ -36,7 +36,7 @@ void checkCountBoxes(const Window &w)
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         const std::size_t length = w.controls.buffers[at(i)].size();
         const auto count = static_cast<std::int64_t>(length);
-        FUZZ_CHECK(w.controls.captions[at(i)] == velmora::fuzz::decimal(length));
+        FUZZ_CHECK(w.controls.captions[at(i)] == velmora::decimalCaption(length));
         FUZZ_CHECK((w.overLimit(i) == velmora::True) == (count > limit));
         FUZZ_CHECK(w.overLimit(i) == velmora::True || w.overLimit(i) == velmora::False);
         const velmora::IndicatorColour expected = count <= limit - 30 ? velmora::Green

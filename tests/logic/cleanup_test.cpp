@@ -38,7 +38,7 @@ TEST_P(Cleanup, RewritesEverySlotAndItsCount)
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         EXPECT_EQ(w.controls.buffers[slot], c.after) << "slot " << i;
-        EXPECT_EQ(w.controls.captions[slot], captionOf(c.after.size())) << "slot " << i;
+        EXPECT_EQ(w.controls.captions[slot], decimalCaption(c.after.size())) << "slot " << i;
     }
 }
 

@@ -47,7 +47,7 @@ TEST_P(Evaluation, WritesCountBandAndFlag)
 
     w.handlers.Buffer_Change(1);
 
-    EXPECT_EQ(w.controls.captions[1], captionOf(c.count));
+    EXPECT_EQ(w.controls.captions[1], decimalCaption(c.count));
     EXPECT_EQ(w.controls.colours[1], c.colour);
     EXPECT_EQ(w.overLimit(1), c.overLimit);
     EXPECT_EQ(w.controls.logOf("caption"), std::vector<std::string>{"caption 1"}) << "only its own slot";

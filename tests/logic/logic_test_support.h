@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <ostream>
-#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -21,12 +20,6 @@ inline void PrintTo(IndicatorColour c, std::ostream *os)
 } // namespace velmora
 
 namespace velmora::test {
-
-inline std::u16string captionOf(std::size_t count)
-{
-    const std::string digits = std::to_string(count);
-    return {digits.begin(), digits.end()};
-}
 
 inline SlotText repeated(std::u16string_view piece, std::size_t times)
 {
