@@ -3,6 +3,7 @@
 // own time. A command is compared with a copy of all four slots.
 #include "logic/handlers.h"
 #include "tests/support/fake_controls.h"
+#include "tests/support/slots.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,39 +11,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 namespace velmora {
 namespace {
 
+using test::draftText;
 using test::FakeWindow;
 using test::Logging;
-
-// Words and blanks, now and then a double blank or a line break, with blanks at both ends
-// for the trim, as a user drafts a long text.
-SlotText draftText(std::size_t length, std::uint32_t seed)
-{
-    static constexpr std::u16string_view words[] = {
-        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci", u"vediamo", u"davanti",
-        u"al", u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il",
-        u"messaggio", u"di", u"ieri,", u"va", u"bene.", u"Marco", u"porta", u"anche", u"Giulia"};
-    std::uint32_t state = seed;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    SlotText text = u"  ";
-    while (text.size() < length) {
-        text += words[next() % std::size(words)];
-        const auto pick = next() % 16;
-        text += pick == 0 ? u"\r\n" : pick == 1 ? u"  " : u" ";
-    }
-    text.resize(length - 2);
-    return text + u"  ";
-}
 
 using Clock = std::chrono::steady_clock;
 

@@ -4,6 +4,8 @@
 // four texts. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
 
+#include "tests/support/slots.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,29 +22,10 @@
 
 namespace {
 
-// Words and blanks, now and then a double blank or a line break, with blanks at both ends,
-// as a user drafts a long text.
-QString draftText(int length, std::uint32_t seed)
+// A long draft as the toolkit takes it.
+QString draftText(std::int64_t length, std::uint32_t seed)
 {
-    static const char16_t *const words[] = {u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci",
-                                            u"vediamo", u"davanti", u"al", u"cinema", u"\u00e8", u"grazie",
-                                            u"mille", u"per", u"il", u"messaggio", u"di", u"ieri,", u"bene."};
-    std::uint32_t state = seed;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    QString text = QStringLiteral("  ");
-    text.reserve(length + 16);
-    while (text.size() < length) {
-        text += QString::fromUtf16(words[next() % std::size(words)]);
-        const auto pick = next() % 16;
-        text += pick == 0 ? QStringLiteral("\r\n") : pick == 1 ? QStringLiteral("  ") : QStringLiteral(" ");
-    }
-    text.truncate(length - 2);
-    if (text.endsWith(u'\r'))
-        text.back() = u'x';
-    return text + QStringLiteral("  ");
+    return QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(length), seed));
 }
 
 // A slot's twin: same size, scroll bars and wrapping, but connected to nothing.
@@ -89,7 +72,7 @@ void typeAndErase(benchmark::State &state, QPlainTextEdit *edit)
 void BM_ReadText(benchmark::State &state)
 {
     auto edit = bareSlot();
-    edit->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    edit->setPlainText(draftText(state.range(0), 1));
     for (auto _ : state)
         benchmark::DoNotOptimize(edit->toPlainText());
 }
@@ -97,7 +80,7 @@ void BM_ReadText(benchmark::State &state)
 void BM_KeystrokeBare(benchmark::State &state)
 {
     auto edit = bareSlot();
-    edit->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    edit->setPlainText(draftText(state.range(0), 1));
     typeAndErase(state, edit.get());
 }
 
@@ -105,7 +88,7 @@ void BM_KeystrokeForm1(benchmark::State &state)
 {
     Form1 form;
     form.show();
-    slotOf(form, 0)->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    slotOf(form, 0)->setPlainText(draftText(state.range(0), 1));
     typeAndErase(state, slotOf(form, 0));
 }
 
@@ -115,7 +98,7 @@ void BM_EvaluationForm1(benchmark::State &state)
     Form1 form;
     form.show();
     QPlainTextEdit *slot = slotOf(form, 0);
-    slot->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    slot->setPlainText(draftText(state.range(0), 1));
     for (auto _ : state)
         emit slot->textChanged();
 }

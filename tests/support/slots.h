@@ -6,6 +6,9 @@
 #include "logic/types.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
 
 namespace velmora::test {
 
@@ -13,6 +16,33 @@ namespace velmora::test {
 constexpr std::size_t at(SlotIndex i)
 {
     return static_cast<std::size_t>(i);
+}
+
+// Words and blanks, now and then a double blank or a line break, with blanks at both ends
+// for the trim, as a user drafts a long text. The same seed gives the same text.
+inline SlotText draftText(std::size_t length, std::uint32_t seed)
+{
+    static constexpr std::u16string_view words[] = {
+        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci", u"vediamo", u"davanti",
+        u"al", u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il",
+        u"messaggio", u"di", u"ieri,", u"va", u"bene.", u"Marco", u"porta", u"anche", u"Giulia"};
+    std::uint32_t state = seed;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    SlotText text = u"  ";
+    text.reserve(length + 16);
+    while (text.size() < length) {
+        text += words[next() % std::size(words)];
+        const auto pick = next() % 16;
+        text += pick == 0 ? u"\r\n" : pick == 1 ? u"  " : u" ";
+    }
+    text.resize(length - 2);
+    // A cut through a line break would leave a lone CR, which a slot never holds.
+    if (text.back() == u'\r')
+        text.back() = u'x';
+    return text + u"  ";
 }
 
 } // namespace velmora::test
