@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -103,37 +102,25 @@ void BM_EvaluationForm1(benchmark::State &state)
         emit slot->textChanged();
 }
 
-std::array<QString, 4> fourTexts(int length)
-{
-    return {draftText(length, 11), draftText(length, 12), draftText(length, 13), draftText(length, 14)};
-}
-
-QString withoutEndBlanks(QString text)
-{
-    const auto first = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
-    if (first < 0)
-        return {};
-    text.truncate(text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]"))) + 1);
-    return text.mid(first);
-}
-
-// The texts as the toolkit gets them: 0 the drafts, 1 what Refresh makes of them (one
+// The texts as the toolkit gets them: shape 0 the drafts, 1 what Refresh makes of them (one
 // paragraph each), 2 what No spazi doppi makes of them.
-std::array<QString, 4> fourTextsShaped(int length, std::int64_t shape)
+std::array<QString, 4> fourTexts(std::int64_t length, std::int64_t shape = 0)
 {
-    auto texts = fourTexts(length);
-    for (QString &text : texts) {
+    std::array<QString, 4> texts;
+    for (std::uint32_t i = 0; i < texts.size(); ++i) {
+        velmora::SlotText text = velmora::test::draftText(static_cast<std::size_t>(length), 11 + i);
         if (shape == 1)
-            text = withoutEndBlanks(text).replace(u'\r', u' ').replace(u'\n', u' ');
+            text = velmora::test::refreshedByRule(text);
         else if (shape == 2)
-            text = withoutEndBlanks(text).replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
+            text = velmora::test::collapsedByRule(text);
+        texts[i] = QString::fromStdU16String(text);
     }
     return texts;
 }
 
 void BM_SetPlainTextFourBare(benchmark::State &state)
 {
-    const auto texts = fourTextsShaped(static_cast<int>(state.range(0)), state.range(1));
+    const auto texts = fourTexts(state.range(0), state.range(1));
     std::array<std::unique_ptr<QPlainTextEdit>, 4> edits;
     for (auto &edit : edits)
         edit = bareSlot();
@@ -146,7 +133,7 @@ void BM_SetPlainTextFourBare(benchmark::State &state)
 
 void command(benchmark::State &state, const char *button)
 {
-    const auto texts = fourTexts(static_cast<int>(state.range(0)));
+    const auto texts = fourTexts(state.range(0));
     Form1 form;
     form.show();
     auto *click = form.findChild<QPushButton *>(QString::fromLatin1(button));

@@ -4,6 +4,7 @@
 #include "logic/handlers.h"
 #include "logic/maximum.h"
 #include "tests/support/fake_controls.h"
+#include "tests/support/slots.h"
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@ using velmora::SlotIndex;
 using velmora::SlotText;
 
 using velmora::test::at;
+using velmora::test::withoutEndBlanks;
 
 // Four slots and a maximum, loaded as the program starts.
 struct Window : velmora::test::FakeWindow {
@@ -62,15 +64,6 @@ void checkTicks(Window &w)
     }
     FUZZ_CHECK(w.controls.buffers == texts);
     FUZZ_CHECK(w.controls.captions == captions);
-}
-
-std::u16string_view withoutEndBlanks(std::u16string_view text)
-{
-    while (!text.empty() && text.front() == u' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == u' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 std::u16string withoutBlanks(std::u16string_view text)

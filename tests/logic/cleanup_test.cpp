@@ -86,16 +86,7 @@ TEST(Cleanup, StartupInstructionOnTheButtons)
 
 SlotText byTheRule(Command command, const SlotText &text)
 {
-    const auto first = text.find_first_not_of(u' ');
-    const SlotText p = first == SlotText::npos ? SlotText() : text.substr(first, text.find_last_not_of(u' ') - first + 1);
-    SlotText r;
-    for (std::size_t j = 0; j < p.size(); ++j) {
-        if (command == Refresh)
-            r += p[j] == u'\r' || p[j] == u'\n' ? u' ' : p[j];
-        else if (!(p[j] == u' ' && j + 1 < p.size() && p[j + 1] == u' '))
-            r += p[j];
-    }
-    return r;
+    return command == Refresh ? refreshedByRule(text) : collapsedByRule(text);
 }
 
 // Blank-heavy texts of every length around the block sizes a fast implementation might

@@ -45,4 +45,36 @@ inline SlotText draftText(std::size_t length, std::uint32_t seed)
     return text + u"  ";
 }
 
+inline std::u16string_view withoutEndBlanks(std::u16string_view text)
+{
+    while (!text.empty() && text.front() == u' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The two clean-up commands written the plain way, one character at a time, as the
+// reference for what the handlers make of a text.
+inline SlotText refreshedByRule(std::u16string_view text)
+{
+    SlotText result(withoutEndBlanks(text));
+    for (char16_t &c : result) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return result;
+}
+
+inline SlotText collapsedByRule(std::u16string_view text)
+{
+    const std::u16string_view trimmed = withoutEndBlanks(text);
+    SlotText result;
+    for (std::size_t j = 0; j < trimmed.size(); ++j) {
+        if (!(trimmed[j] == u' ' && j + 1 < trimmed.size() && trimmed[j + 1] == u' '))
+            result += trimmed[j];
+    }
+    return result;
+}
+
 } // namespace velmora::test

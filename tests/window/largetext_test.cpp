@@ -5,6 +5,7 @@
 #include "window_test_support.h"
 
 #include "logic/types.h"
+#include "tests/support/slots.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,28 +38,6 @@ const QColor Black = qcolor(velmora::Black);
 QString filled(const QString &piece, int length)
 {
     return piece.repeated(length / piece.size() + 1).left(length);
-}
-
-QString withoutEndBlanks(QString text)
-{
-    while (text.startsWith(u' '))
-        text.remove(0, 1);
-    while (text.endsWith(u' '))
-        text.chop(1);
-    return text;
-}
-
-// The commands written the plain way, as a reference for texts too long to check by eye.
-QString refreshed(const QString &text)
-{
-    QString result = withoutEndBlanks(text);
-    result.replace(u'\r', u' ').replace(u'\n', u' ');
-    return result;
-}
-
-QString collapsed(const QString &text)
-{
-    return withoutEndBlanks(text).replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
 }
 
 enum class Answer { Yes, No, Dismissed };
@@ -190,15 +169,18 @@ void LargeTextTest::commandsOnFourLargeSlots()
     QVERIFY(showForm());
     fillSlots(texts);
 
-    std::array<QString, 4> expected = texts;
+    // The commands written the plain way, as a reference for texts too long to check by eye.
+    std::array<velmora::SlotText, 4> expected;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = texts[i].toStdU16String();
     for (const QString &name : clicked) {
-        for (QString &text : expected)
-            text = name == u"Command1" ? refreshed(text) : collapsed(text);
+        for (velmora::SlotText &text : expected)
+            text = name == u"Command1" ? velmora::test::refreshedByRule(text) : velmora::test::collapsedByRule(text);
         QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
     }
 
     for (int i = 0; i < 4; ++i) {
-        const QString &want = expected[static_cast<std::size_t>(i)];
+        const QString want = QString::fromStdU16String(expected[static_cast<std::size_t>(i)]);
         QCOMPARE(held(slot(i)).size(), want.size());
         QVERIFY2(held(slot(i)) == want, qPrintable(QStringLiteral("slot %1").arg(i)));
         QCOMPARE(countBox(i)->text(), QString::number(want.size()));
