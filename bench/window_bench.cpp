@@ -126,7 +126,7 @@ void BM_SetPlainTextFourBare(benchmark::State &state)
         edit = bareSlot();
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i)
-            edits[static_cast<std::size_t>(i)]->setPlainText(texts[static_cast<std::size_t>(i)]);
+            edits[velmora::test::at(i)]->setPlainText(texts[velmora::test::at(i)]);
         QCoreApplication::processEvents();
     }
 }
@@ -140,7 +140,7 @@ void command(benchmark::State &state, const char *button)
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 4; ++i)
-            slotOf(form, i)->setPlainText(texts[static_cast<std::size_t>(i)]);
+            slotOf(form, i)->setPlainText(texts[velmora::test::at(i)]);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         click->click();

@@ -36,9 +36,8 @@ TEST_P(Cleanup, RewritesEverySlotAndItsCount)
     (w.handlers.*c.command)();
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        EXPECT_EQ(w.controls.buffers[slot], c.after) << "slot " << i;
-        EXPECT_EQ(w.controls.captions[slot], decimalCaption(c.after.size())) << "slot " << i;
+        EXPECT_EQ(w.controls.buffers[at(i)], c.after) << "slot " << i;
+        EXPECT_EQ(w.controls.captions[at(i)], decimalCaption(c.after.size())) << "slot " << i;
     }
 }
 
