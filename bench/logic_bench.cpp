@@ -1,8 +1,9 @@
 // The message checks on long slots, each timed beside a plain copy of the same text in the
 // same run: the counter x_copy is the operation's time over the copy's, copy the copy's
 // own time. A command is compared with a copy of all four slots.
-#include "logic/controls.h"
 #include "logic/handlers.h"
+#include "tests/support/fake_controls.h"
+#include "tests/support/slots.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,70 +11,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 namespace velmora {
 namespace {
 
-// Words and blanks, now and then a double blank or a line break, with blanks at both ends
-// for the trim, as a user drafts a long text.
-SlotText draftText(std::size_t length, std::uint32_t seed)
-{
-    static constexpr std::u16string_view words[] = {
-        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci", u"vediamo", u"davanti",
-        u"al", u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il",
-        u"messaggio", u"di", u"ieri,", u"va", u"bene.", u"Marco", u"porta", u"anche", u"Giulia"};
-    std::uint32_t state = seed;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    SlotText text = u"  ";
-    while (text.size() < length) {
-        text += words[next() % std::size(words)];
-        const auto pick = next() % 16;
-        text += pick == 0 ? u"\r\n" : pick == 1 ? u"  " : u" ";
-    }
-    text.resize(length - 2);
-    return text + u"  ";
-}
-
-// The control operations on plain strings, notifying like the window does.
-class BenchControls final : public Controls {
-public:
-    std::array<SlotText, SlotCount> buffers;
-    Handlers *handlers = nullptr;
-
-    SlotText bufferText(SlotIndex i) const override { return buffers[at(i)]; }
-    void setBufferText(SlotIndex i, const SlotText &text) override
-    {
-        buffers[at(i)] = text;
-        handlers->Buffer_Change(i);
-    }
-    std::u16string text2Text() const override { return u"160"; }
-    void setLabel1Caption(SlotIndex i, const std::u16string &caption) override { captions_[at(i)] = caption; }
-    void setLabel1BackColor(SlotIndex i, IndicatorColour colour) override { colours_[at(i)] = colour; }
-    IndicatorColour label1BackColor(SlotIndex i) const override { return colours_[at(i)]; }
-    void setLabel1Sms(SlotIndex i, const SmsSummary &summary) override { summaries_[at(i)] = summary; }
-
-private:
-    static std::size_t at(SlotIndex i) { return static_cast<std::size_t>(i); }
-    std::array<std::u16string, SlotCount> captions_;
-    std::array<IndicatorColour, SlotCount> colours_{};
-    std::array<SmsSummary, SlotCount> summaries_;
-};
-
-struct BenchWindow {
-    BenchControls controls;
-    Handlers handlers{controls};
-
-    BenchWindow() { controls.handlers = &handlers; }
-    BenchWindow(const BenchWindow &) = delete;
-    BenchWindow &operator=(const BenchWindow &) = delete;
-};
+using test::draftText;
+using test::FakeWindow;
+using test::Logging;
 
 using Clock = std::chrono::steady_clock;
 
@@ -100,7 +46,7 @@ void Evaluate(benchmark::State &state)
 {
     const auto length = static_cast<std::size_t>(state.range(0));
     const std::size_t batch = batchFor(length);
-    BenchWindow window;
+    FakeWindow window{Logging::Off};
     window.controls.buffers[0] = draftText(length, 1);
 
     double operationSeconds = 0;
@@ -130,9 +76,9 @@ void Command(benchmark::State &state, void (Handlers::*command)())
     std::array<SlotText, SlotCount> drafts;
     for (std::size_t i = 0; i < drafts.size(); ++i)
         drafts[i] = draftText(length, static_cast<std::uint32_t>(i + 1));
-    std::vector<std::unique_ptr<BenchWindow>> windows;
+    std::vector<std::unique_ptr<FakeWindow>> windows;
     for (std::size_t k = 0; k < batch; ++k)
-        windows.push_back(std::make_unique<BenchWindow>());
+        windows.push_back(std::make_unique<FakeWindow>(Logging::Off));
 
     double operationSeconds = 0;
     double copySeconds = 0;

@@ -4,13 +4,14 @@
 // four texts. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
 
+#include "tests/support/slots.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -20,29 +21,10 @@
 
 namespace {
 
-// Words and blanks, now and then a double blank or a line break, with blanks at both ends,
-// as a user drafts a long text.
-QString draftText(int length, std::uint32_t seed)
+// A long draft as the toolkit takes it.
+QString draftText(std::int64_t length, std::uint32_t seed)
 {
-    static const char16_t *const words[] = {u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci",
-                                            u"vediamo", u"davanti", u"al", u"cinema", u"\u00e8", u"grazie",
-                                            u"mille", u"per", u"il", u"messaggio", u"di", u"ieri,", u"bene."};
-    std::uint32_t state = seed;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    QString text = QStringLiteral("  ");
-    text.reserve(length + 16);
-    while (text.size() < length) {
-        text += QString::fromUtf16(words[next() % std::size(words)]);
-        const auto pick = next() % 16;
-        text += pick == 0 ? QStringLiteral("\r\n") : pick == 1 ? QStringLiteral("  ") : QStringLiteral(" ");
-    }
-    text.truncate(length - 2);
-    if (text.endsWith(u'\r'))
-        text.back() = u'x';
-    return text + QStringLiteral("  ");
+    return QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(length), seed));
 }
 
 // A slot's twin: same size, scroll bars and wrapping, but connected to nothing.
@@ -89,7 +71,7 @@ void typeAndErase(benchmark::State &state, QPlainTextEdit *edit)
 void BM_ReadText(benchmark::State &state)
 {
     auto edit = bareSlot();
-    edit->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    edit->setPlainText(draftText(state.range(0), 1));
     for (auto _ : state)
         benchmark::DoNotOptimize(edit->toPlainText());
 }
@@ -97,7 +79,7 @@ void BM_ReadText(benchmark::State &state)
 void BM_KeystrokeBare(benchmark::State &state)
 {
     auto edit = bareSlot();
-    edit->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    edit->setPlainText(draftText(state.range(0), 1));
     typeAndErase(state, edit.get());
 }
 
@@ -105,7 +87,7 @@ void BM_KeystrokeForm1(benchmark::State &state)
 {
     Form1 form;
     form.show();
-    slotOf(form, 0)->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    slotOf(form, 0)->setPlainText(draftText(state.range(0), 1));
     typeAndErase(state, slotOf(form, 0));
 }
 
@@ -115,62 +97,50 @@ void BM_EvaluationForm1(benchmark::State &state)
     Form1 form;
     form.show();
     QPlainTextEdit *slot = slotOf(form, 0);
-    slot->setPlainText(draftText(static_cast<int>(state.range(0)), 1));
+    slot->setPlainText(draftText(state.range(0), 1));
     for (auto _ : state)
         emit slot->textChanged();
 }
 
-std::array<QString, 4> fourTexts(int length)
-{
-    return {draftText(length, 11), draftText(length, 12), draftText(length, 13), draftText(length, 14)};
-}
-
-QString withoutEndBlanks(QString text)
-{
-    const auto first = text.indexOf(QRegularExpression(QStringLiteral("[^ ]")));
-    if (first < 0)
-        return {};
-    text.truncate(text.lastIndexOf(QRegularExpression(QStringLiteral("[^ ]"))) + 1);
-    return text.mid(first);
-}
-
-// The texts as the toolkit gets them: 0 the drafts, 1 what Refresh makes of them (one
+// The texts as the toolkit gets them: shape 0 the drafts, 1 what Refresh makes of them (one
 // paragraph each), 2 what No spazi doppi makes of them.
-std::array<QString, 4> fourTextsShaped(int length, std::int64_t shape)
+std::array<QString, 4> fourTexts(std::int64_t length, std::int64_t shape = 0)
 {
-    auto texts = fourTexts(length);
-    for (QString &text : texts) {
+    std::array<QString, 4> texts;
+    for (std::uint32_t i = 0; i < texts.size(); ++i) {
+        velmora::SlotText text = velmora::test::draftText(static_cast<std::size_t>(length), 11 + i);
         if (shape == 1)
-            text = withoutEndBlanks(text).replace(u'\r', u' ').replace(u'\n', u' ');
+            text = velmora::test::refreshedByRule(text);
         else if (shape == 2)
-            text = withoutEndBlanks(text).replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
+            text = velmora::test::collapsedByRule(text);
+        texts[i] = QString::fromStdU16String(text);
     }
     return texts;
 }
 
 void BM_SetPlainTextFourBare(benchmark::State &state)
 {
-    const auto texts = fourTextsShaped(static_cast<int>(state.range(0)), state.range(1));
+    const auto texts = fourTexts(state.range(0), state.range(1));
     std::array<std::unique_ptr<QPlainTextEdit>, 4> edits;
     for (auto &edit : edits)
         edit = bareSlot();
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i)
-            edits[static_cast<std::size_t>(i)]->setPlainText(texts[static_cast<std::size_t>(i)]);
+            edits[velmora::test::at(i)]->setPlainText(texts[velmora::test::at(i)]);
         QCoreApplication::processEvents();
     }
 }
 
 void command(benchmark::State &state, const char *button)
 {
-    const auto texts = fourTexts(static_cast<int>(state.range(0)));
+    const auto texts = fourTexts(state.range(0));
     Form1 form;
     form.show();
     auto *click = form.findChild<QPushButton *>(QString::fromLatin1(button));
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 4; ++i)
-            slotOf(form, i)->setPlainText(texts[static_cast<std::size_t>(i)]);
+            slotOf(form, i)->setPlainText(texts[velmora::test::at(i)]);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         click->click();

@@ -1,9 +1,10 @@
 // The two clean-up commands and the evaluation they trigger, on four arbitrary UTF-16 slots
 // and an arbitrary maximum, through controls that behave like the window's.
 #include "fuzz_support.h"
-#include "logic/controls.h"
 #include "logic/handlers.h"
 #include "logic/maximum.h"
+#include "tests/support/fake_controls.h"
+#include "tests/support/slots.h"
 
 #include <algorithm>
 #include <array>
@@ -15,38 +16,14 @@ using velmora::SlotCount;
 using velmora::SlotIndex;
 using velmora::SlotText;
 
-std::size_t at(SlotIndex i) { return static_cast<std::size_t>(i); }
+using velmora::test::at;
+using velmora::test::withoutEndBlanks;
 
-// Like the window, every assignment to a slot raises its change notification at once.
-class WindowLikeControls : public velmora::Controls {
-public:
-    std::array<SlotText, SlotCount> buffers;
-    std::u16string text2 = u"160";
-    std::array<std::u16string, SlotCount> captions;
-    std::array<velmora::IndicatorColour, SlotCount> colours{velmora::Green, velmora::Green,
-                                                           velmora::Green, velmora::Green};
-    velmora::Handlers *handlers = nullptr;
-
-    SlotText bufferText(SlotIndex i) const override { return buffers[at(i)]; }
-    void setBufferText(SlotIndex i, const SlotText &text) override
-    {
-        buffers[at(i)] = text;
-        handlers->Buffer_Change(i);
-    }
-    std::u16string text2Text() const override { return text2; }
-    void setLabel1Caption(SlotIndex i, const std::u16string &caption) override { captions[at(i)] = caption; }
-    void setLabel1BackColor(SlotIndex i, velmora::IndicatorColour colour) override { colours[at(i)] = colour; }
-    velmora::IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
-    void setLabel1Sms(SlotIndex, const velmora::SmsSummary &) override {}
-};
-
-struct Window {
-    WindowLikeControls controls;
-    velmora::Handlers handlers{controls};
-
+// Four slots and a maximum, loaded as the program starts.
+struct Window : velmora::test::FakeWindow {
     Window(const std::array<SlotText, SlotCount> &texts, const std::u16string &maximum)
+        : FakeWindow(velmora::test::Logging::Off)
     {
-        controls.handlers = &handlers;
         controls.buffers = texts;
         controls.text2 = maximum;
         handlers.Form_Load();
@@ -61,10 +38,9 @@ void checkCountBoxes(const Window &w)
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         const std::size_t length = w.controls.buffers[at(i)].size();
         const auto count = static_cast<std::int64_t>(length);
-        FUZZ_CHECK(w.controls.captions[at(i)] == velmora::fuzz::decimal(length));
-        FUZZ_CHECK((w.handlers.module1().OverLimit[at(i)] == velmora::True) == (count > limit));
-        FUZZ_CHECK(w.handlers.module1().OverLimit[at(i)] == velmora::True
-                   || w.handlers.module1().OverLimit[at(i)] == velmora::False);
+        FUZZ_CHECK(w.controls.captions[at(i)] == velmora::decimalCaption(length));
+        FUZZ_CHECK((w.overLimit(i) == velmora::True) == (count > limit));
+        FUZZ_CHECK(w.overLimit(i) == velmora::True || w.overLimit(i) == velmora::False);
         const velmora::IndicatorColour expected = count <= limit - 30 ? velmora::Green
             : count <= limit - 10                                    ? velmora::Yellow
                                                                      : velmora::Red;
@@ -81,22 +57,13 @@ void checkTicks(Window &w)
     for (int tick = 1; tick <= 2; ++tick) {
         w.handlers.Timer1_Timer();
         for (SlotIndex i = 0; i < SlotCount; ++i) {
-            const bool over = w.handlers.module1().OverLimit[at(i)] == velmora::True;
+            const bool over = w.overLimit(i) == velmora::True;
             const velmora::IndicatorColour expected = !over ? before[at(i)] : tick == 1 ? velmora::Black : velmora::Red;
             FUZZ_CHECK(w.controls.colours[at(i)] == expected);
         }
     }
     FUZZ_CHECK(w.controls.buffers == texts);
     FUZZ_CHECK(w.controls.captions == captions);
-}
-
-std::u16string_view withoutEndBlanks(std::u16string_view text)
-{
-    while (!text.empty() && text.front() == u' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == u' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 std::u16string withoutBlanks(std::u16string_view text)

@@ -19,12 +19,6 @@ inline std::u16string utf16FromBytes(const std::uint8_t *data, std::size_t size)
     return text;
 }
 
-inline std::u16string decimal(std::size_t value)
-{
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
-}
-
 // A broken property must end the run as a crash, so that libFuzzer keeps the input.
 [[noreturn]] inline void fail(const char *what, const char *file, int line)
 {

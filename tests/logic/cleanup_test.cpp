@@ -1,4 +1,4 @@
-#include "fake_controls.h"
+#include "logic_test_support.h"
 #include "logic/startup.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +36,8 @@ TEST_P(Cleanup, RewritesEverySlotAndItsCount)
     (w.handlers.*c.command)();
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {
-        const auto slot = static_cast<std::size_t>(i);
-        EXPECT_EQ(w.controls.buffers[slot], c.after) << "slot " << i;
-        EXPECT_EQ(w.controls.captions[slot], captionOf(c.after.size())) << "slot " << i;
+        EXPECT_EQ(w.controls.buffers[at(i)], c.after) << "slot " << i;
+        EXPECT_EQ(w.controls.captions[at(i)], decimalCaption(c.after.size())) << "slot " << i;
     }
 }
 
@@ -86,16 +85,7 @@ TEST(Cleanup, StartupInstructionOnTheButtons)
 
 SlotText byTheRule(Command command, const SlotText &text)
 {
-    const auto first = text.find_first_not_of(u' ');
-    const SlotText p = first == SlotText::npos ? SlotText() : text.substr(first, text.find_last_not_of(u' ') - first + 1);
-    SlotText r;
-    for (std::size_t j = 0; j < p.size(); ++j) {
-        if (command == Refresh)
-            r += p[j] == u'\r' || p[j] == u'\n' ? u' ' : p[j];
-        else if (!(p[j] == u' ' && j + 1 < p.size() && p[j + 1] == u' '))
-            r += p[j];
-    }
-    return r;
+    return command == Refresh ? refreshedByRule(text) : collapsedByRule(text);
 }
 
 // Blank-heavy texts of every length around the block sizes a fast implementation might

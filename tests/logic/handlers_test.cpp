@@ -1,4 +1,4 @@
-#include "fake_controls.h"
+#include "logic_test_support.h"
 #include "logic/startup.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST_P(Evaluation, WritesCountBandAndFlag)
 
     w.handlers.Buffer_Change(1);
 
-    EXPECT_EQ(w.controls.captions[1], captionOf(c.count));
+    EXPECT_EQ(w.controls.captions[1], decimalCaption(c.count));
     EXPECT_EQ(w.controls.colours[1], c.colour);
     EXPECT_EQ(w.overLimit(1), c.overLimit);
     EXPECT_EQ(w.controls.logOf("caption"), std::vector<std::string>{"caption 1"}) << "only its own slot";

@@ -31,6 +31,7 @@
 #include <memory>
 
 using velmora::IndicatorColour;
+using velmora::test::at;
 
 namespace {
 
@@ -41,7 +42,7 @@ QRect twips(int left, int top, int width, int height)
 
 QString startupText(int i)
 {
-    return QString::fromStdU16String(velmora::StartupTexts[static_cast<std::size_t>(i)]);
+    return QString::fromStdU16String(velmora::StartupTexts[at(i)]);
 }
 
 const QList<int> StartupCounts{150, 142, 150, 166};
@@ -289,7 +290,7 @@ void Form1Test::startUp()
     const std::array<IndicatorColour, 4> colours{velmora::Yellow, velmora::Yellow, velmora::Yellow, velmora::Red};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i]));
-        QCOMPARE(colourOf(i), qcolor(colours[static_cast<std::size_t>(i)]));
+        QCOMPARE(colourOf(i), qcolor(colours[at(i)]));
     }
     const std::array<velmora::Flag, 4> over{velmora::False, velmora::False, velmora::False, velmora::True};
     QCOMPARE(form_->module1().OverLimit, over);
@@ -342,7 +343,7 @@ void Form1Test::typing()
         if (i == index) {
             QCOMPARE(countBox(i)->text(), QString::number(count));
             QCOMPARE(colourOf(i), colour);
-            QCOMPARE(form_->module1().OverLimit[static_cast<std::size_t>(i)], over ? velmora::True : velmora::False);
+            QCOMPARE(overLimit(i), over ? velmora::True : velmora::False);
         } else {
             QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i]));
         }
@@ -382,8 +383,7 @@ void Form1Test::maximumField()
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i]));
         QCOMPARE(colourOf(i), colours[i]);
-        QCOMPARE(form_->module1().OverLimit[static_cast<std::size_t>(i)],
-                 over[i] ? velmora::True : velmora::False);
+        QCOMPARE(overLimit(i), over[i] ? velmora::True : velmora::False);
     }
 }
 
@@ -412,7 +412,7 @@ void Form1Test::paste()
 
     QCOMPARE(held(slot(2)), expected);
     QCOMPARE(countBox(2)->text(), QString::number(expected.size()));
-    QCOMPARE(form_->module1().OverLimit[2], expected.size() > 160 ? velmora::True : velmora::False);
+    QCOMPARE(overLimit(2), expected.size() > 160 ? velmora::True : velmora::False);
 }
 
 // What a screen reader says of each control, and the SMS count following the typing.
@@ -452,7 +452,7 @@ void Form1Test::noLengthLimits()
     QTest::keyClick(slot(0), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(countBox(0)->text(), QStringLiteral("40000"));
     // Past any maximum the field can hold, and so blinking.
-    QCOMPARE(form_->module1().OverLimit[0], velmora::True);
+    QCOMPARE(overLimit(0), velmora::True);
     QCOMPARE(colourOf(1), qcolor(velmora::Green));
 }
 
@@ -498,7 +498,7 @@ void Form1Test::buttons()
         QCOMPARE(countBox(i)->text(), QString::number(counts[i]));
         QCOMPARE(countBox(i)->text(), QString::number(held(slot(i)).size()));
     }
-    QCOMPARE(form_->module1().OverLimit[3], velmora::True);
+    QCOMPARE(overLimit(3), velmora::True);
 }
 
 // A command that has nothing to change in a slot does not reload it: the caret, the undo

@@ -5,6 +5,7 @@
 #include "window_test_support.h"
 
 #include "logic/types.h"
+#include "tests/support/slots.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+using velmora::test::at;
+
 namespace {
 
 constexpr int Million = 1'000'000;
@@ -37,28 +40,6 @@ const QColor Black = qcolor(velmora::Black);
 QString filled(const QString &piece, int length)
 {
     return piece.repeated(length / piece.size() + 1).left(length);
-}
-
-QString withoutEndBlanks(QString text)
-{
-    while (text.startsWith(u' '))
-        text.remove(0, 1);
-    while (text.endsWith(u' '))
-        text.chop(1);
-    return text;
-}
-
-// The commands written the plain way, as a reference for texts too long to check by eye.
-QString refreshed(const QString &text)
-{
-    QString result = withoutEndBlanks(text);
-    result.replace(u'\r', u' ').replace(u'\n', u' ');
-    return result;
-}
-
-QString collapsed(const QString &text)
-{
-    return withoutEndBlanks(text).replace(QRegularExpression(QStringLiteral(" {2,}")), QStringLiteral(" "));
 }
 
 enum class Answer { Yes, No, Dismissed };
@@ -90,8 +71,6 @@ private slots:
     void onlyEditsChangeText();
 
 private:
-    velmora::Flag over(int i) const { return form_->module1().OverLimit[static_cast<std::size_t>(i)]; }
-
     void paste(QWidget *target, const QString &text);
     void fillSlots(const std::array<QString, 4> &texts);
 
@@ -126,7 +105,7 @@ void LargeTextTest::paste(QWidget *target, const QString &text)
 void LargeTextTest::fillSlots(const std::array<QString, 4> &texts)
 {
     for (int i = 0; i < 4; ++i)
-        slot(i)->setPlainText(texts[static_cast<std::size_t>(i)]);
+        slot(i)->setPlainText(texts[at(i)]);
 }
 
 void LargeTextTest::pasteMillion_data()
@@ -153,7 +132,7 @@ void LargeTextTest::pasteMillion()
     QCOMPARE(held(slot(2)).size(), count);
     QCOMPARE(countBox(2)->text(), QString::number(count));
     QCOMPARE(colourOf(2), Red);
-    QCOMPARE(over(2), velmora::True);
+    QCOMPARE(overLimit(2), velmora::True);
     // The other slots are untouched by the paste.
     QCOMPARE(countBox(1)->text(), QStringLiteral("142"));
 
@@ -190,20 +169,23 @@ void LargeTextTest::commandsOnFourLargeSlots()
     QVERIFY(showForm());
     fillSlots(texts);
 
-    std::array<QString, 4> expected = texts;
+    // The commands written the plain way, as a reference for texts too long to check by eye.
+    std::array<velmora::SlotText, 4> expected;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        expected[i] = texts[i].toStdU16String();
     for (const QString &name : clicked) {
-        for (QString &text : expected)
-            text = name == u"Command1" ? refreshed(text) : collapsed(text);
+        for (velmora::SlotText &text : expected)
+            text = name == u"Command1" ? velmora::test::refreshedByRule(text) : velmora::test::collapsedByRule(text);
         QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
     }
 
     for (int i = 0; i < 4; ++i) {
-        const QString &want = expected[static_cast<std::size_t>(i)];
+        const QString want = QString::fromStdU16String(expected[at(i)]);
         QCOMPARE(held(slot(i)).size(), want.size());
         QVERIFY2(held(slot(i)) == want, qPrintable(QStringLiteral("slot %1").arg(i)));
         QCOMPARE(countBox(i)->text(), QString::number(want.size()));
         const bool isOver = want.size() > 160;
-        QCOMPARE(over(i), isOver ? velmora::True : velmora::False);
+        QCOMPARE(overLimit(i), isOver ? velmora::True : velmora::False);
         // Only the long ones stay red; the blank slot ends empty and "fine" alone.
         QCOMPARE(colourOf(i), isOver ? Red : Green);
     }
@@ -248,7 +230,7 @@ void LargeTextTest::hugeMaximum()
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(countBox(i)->text(), QString::number(counts[i]));
         QCOMPARE(colourOf(i), colours[i]);
-        QCOMPARE(over(i), overs[i] ? velmora::True : velmora::False);
+        QCOMPARE(overLimit(i), overs[i] ? velmora::True : velmora::False);
     }
 
     // Typing at the end of the long field still re-evaluates every slot.
@@ -285,8 +267,8 @@ void LargeTextTest::closeKeepsText()
     std::array<QString, 4> before;
     std::array<QString, 4> captions;
     for (int i = 0; i < 4; ++i) {
-        before[static_cast<std::size_t>(i)] = held(slot(i));
-        captions[static_cast<std::size_t>(i)] = countBox(i)->text();
+        before[at(i)] = held(slot(i));
+        captions[at(i)] = countBox(i)->text();
     }
 
     form_->setQuestionRunner([this, answer](QMessageBox &box) {
@@ -305,8 +287,8 @@ void LargeTextTest::closeKeepsText()
         return;
     QVERIFY(form_->isVisible());
     for (int i = 0; i < 4; ++i) {
-        QVERIFY2(held(slot(i)) == before[static_cast<std::size_t>(i)], qPrintable(QStringLiteral("slot %1").arg(i)));
-        QCOMPARE(countBox(i)->text(), captions[static_cast<std::size_t>(i)]);
+        QVERIFY2(held(slot(i)) == before[at(i)], qPrintable(QStringLiteral("slot %1").arg(i)));
+        QCOMPARE(countBox(i)->text(), captions[at(i)]);
     }
     QCOMPARE(maximum()->text(), QStringLiteral("150"));
 }
@@ -368,13 +350,13 @@ void LargeTextTest::onlyEditsChangeText()
     fillSlots(texts);
     std::array<std::unique_ptr<QSignalSpy>, 4> changes;
     for (int i = 0; i < 4; ++i)
-        changes[static_cast<std::size_t>(i)] = std::make_unique<QSignalSpy>(slot(i), &QPlainTextEdit::textChanged);
+        changes[at(i)] = std::make_unique<QSignalSpy>(slot(i), &QPlainTextEdit::textChanged);
 
     action(*this);
 
     for (int i = 0; i < 4; ++i) {
-        QVERIFY2(held(slot(i)) == texts[static_cast<std::size_t>(i)], qPrintable(QStringLiteral("slot %1").arg(i)));
-        QCOMPARE(changes[static_cast<std::size_t>(i)]->count(), 0);
+        QVERIFY2(held(slot(i)) == texts[at(i)], qPrintable(QStringLiteral("slot %1").arg(i)));
+        QCOMPARE(changes[at(i)]->count(), 0);
     }
     QCOMPARE(maximum()->text(), QStringLiteral("160"));
     QCOMPARE(questions_, 0);

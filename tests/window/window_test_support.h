@@ -6,6 +6,7 @@
 #include "window/form1.h"
 
 #include "logic/types.h"
+#include "tests/support/slots.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,6 +83,7 @@ protected:
     QLineEdit *maximum() const { return control<QLineEdit>(QStringLiteral("Text2")); }
     QTimer *timer() const { return control<QTimer>(QStringLiteral("Timer1")); }
     QColor colourOf(int i) const { return countBox(i)->palette().color(QPalette::Window); }
+    velmora::Flag overLimit(int i) const { return form_->module1().OverLimit[velmora::test::at(i)]; }
 
     bool showForm()
     {

@@ -2,33 +2,33 @@
 
 #include "logic/controls.h"
 #include "logic/handlers.h"
+#include "slots.h"
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace velmora {
-
-// Found by argument lookup, so failures show colours rather than bytes.
-inline void PrintTo(IndicatorColour c, std::ostream *os)
-{
-    *os << "rgb(" << int(c.red) << ',' << int(c.green) << ',' << int(c.blue) << ')';
-}
-
-} // namespace velmora
-
 namespace velmora::test {
+
+// Whether FakeControls logs its operations: the tests read the log, the benchmarks and the
+// fuzz targets would only pay for it.
+enum class Logging { On, Off };
 
 // Slots, maximum and count boxes as plain values. Setting a slot's text raises the change
 // notification as the real window does, even when the text stays the same; with no
 // handlers attached nothing is notified, which shows what a handler does by itself.
 //
-// Every operation is logged in order as "read i", "set i", "text2", "caption i",
-// "colour i" (a colour write) or "sms i", so tests can check the order of what the handlers do.
+// With logging on, every operation is logged in order as "read i", "set i", "text2",
+// "caption i", "colour i" (a colour write) or "sms i", so tests can check the order of
+// what the handlers do.
 class FakeControls : public Controls {
 public:
+    explicit FakeControls(Logging logging = Logging::On)
+        : logging_(logging == Logging::On)
+    {
+    }
+
     std::array<SlotText, SlotCount> buffers;
     std::u16string text2 = u"160";
     std::array<std::u16string, SlotCount> captions;
@@ -51,7 +51,8 @@ public:
     }
     std::u16string text2Text() const override
     {
-        log.emplace_back("text2");
+        if (logging_)
+            log.emplace_back("text2");
         return text2;
     }
     void setLabel1Caption(SlotIndex i, const std::u16string &caption) override
@@ -83,8 +84,13 @@ public:
     }
 
 private:
-    static std::size_t at(SlotIndex i) { return static_cast<std::size_t>(i); }
-    void note(const char *what, SlotIndex i) const { log.push_back(std::string(what) + ' ' + std::to_string(i)); }
+    void note(const char *what, SlotIndex i) const
+    {
+        if (logging_)
+            log.push_back(std::string(what) + ' ' + std::to_string(i));
+    }
+
+    bool logging_;
 };
 
 // The handlers wired to a fake window, as the real window wires them.
@@ -92,26 +98,15 @@ struct FakeWindow {
     FakeControls controls;
     Handlers handlers{controls};
 
-    FakeWindow() { controls.handlers = &handlers; }
+    explicit FakeWindow(Logging logging = Logging::On)
+        : controls(logging)
+    {
+        controls.handlers = &handlers;
+    }
     FakeWindow(const FakeWindow &) = delete;
     FakeWindow &operator=(const FakeWindow &) = delete;
 
-    Flag overLimit(SlotIndex i) const { return handlers.module1().OverLimit[static_cast<std::size_t>(i)]; }
+    Flag overLimit(SlotIndex i) const { return handlers.module1().OverLimit[at(i)]; }
 };
-
-inline std::u16string captionOf(std::size_t count)
-{
-    const std::string digits = std::to_string(count);
-    return {digits.begin(), digits.end()};
-}
-
-inline SlotText repeated(std::u16string_view piece, std::size_t times)
-{
-    SlotText text;
-    text.reserve(piece.size() * times);
-    for (std::size_t k = 0; k < times; ++k)
-        text += piece;
-    return text;
-}
 
 } // namespace velmora::test

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the logic tests add to the shared fake controls: colours printed as colours, and
+// texts built from a repeated piece.
+
+#include "tests/support/fake_controls.h"
+
+#include <cstddef>
+#include <ostream>
+#include <string_view>
+
+namespace velmora {
+
+// Found by argument lookup, so failures show colours rather than bytes.
+inline void PrintTo(IndicatorColour c, std::ostream *os)
+{
+    *os << "rgb(" << int(c.red) << ',' << int(c.green) << ',' << int(c.blue) << ')';
+}
+
+} // namespace velmora
+
+namespace velmora::test {
+
+inline SlotText repeated(std::u16string_view piece, std::size_t times)
+{
+    SlotText text;
+    text.reserve(piece.size() * times);
+    for (std::size_t k = 0; k < times; ++k)
+        text += piece;
+    return text;
+}
+
+} // namespace velmora::test

@@ -1,0 +1,80 @@
+#pragma once
+
+// What the tests, the benchmarks and the fuzz targets do with slots outside the window. No
+// toolkit header, so the window tests and the fuzz build can include it alike.
+
+#include "logic/types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+namespace velmora::test {
+
+// A slot index as the position in an array of slots.
+constexpr std::size_t at(SlotIndex i)
+{
+    return static_cast<std::size_t>(i);
+}
+
+// Words and blanks, now and then a double blank or a line break, with blanks at both ends
+// for the trim, as a user drafts a long text. The same seed gives the same text.
+inline SlotText draftText(std::size_t length, std::uint32_t seed)
+{
+    static constexpr std::u16string_view words[] = {
+        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci", u"vediamo", u"davanti",
+        u"al", u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il",
+        u"messaggio", u"di", u"ieri,", u"va", u"bene.", u"Marco", u"porta", u"anche", u"Giulia"};
+    std::uint32_t state = seed;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    SlotText text = u"  ";
+    text.reserve(length + 16);
+    while (text.size() < length) {
+        text += words[next() % std::size(words)];
+        const auto pick = next() % 16;
+        text += pick == 0 ? u"\r\n" : pick == 1 ? u"  " : u" ";
+    }
+    text.resize(length - 2);
+    // A cut through a line break would leave a lone CR, which a slot never holds.
+    if (text.back() == u'\r')
+        text.back() = u'x';
+    return text + u"  ";
+}
+
+inline std::u16string_view withoutEndBlanks(std::u16string_view text)
+{
+    while (!text.empty() && text.front() == u' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == u' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The two clean-up commands written the plain way, one character at a time, as the
+// reference for what the handlers make of a text.
+inline SlotText refreshedByRule(std::u16string_view text)
+{
+    SlotText result(withoutEndBlanks(text));
+    for (char16_t &c : result) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
+    return result;
+}
+
+inline SlotText collapsedByRule(std::u16string_view text)
+{
+    const std::u16string_view trimmed = withoutEndBlanks(text);
+    SlotText result;
+    for (std::size_t j = 0; j < trimmed.size(); ++j) {
+        if (!(trimmed[j] == u' ' && j + 1 < trimmed.size() && trimmed[j + 1] == u' '))
+            result += trimmed[j];
+    }
+    return result;
+}
+
+} // namespace velmora::test
