@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VELMORA_SMS_SSE2 1
+#endif
 
 namespace velmora {
 
@@ -84,6 +90,18 @@ public:
         used_ += width;
     }
 
+    // The same as add(1) count times.
+    void addOnes(std::size_t count)
+    {
+        if (count == 0)
+            return;
+        total_ += count;
+        const std::size_t filled = used_ + count;
+        const std::size_t opened = (filled - 1) / partSize_;
+        parts_ += opened;
+        used_ = filled - opened * partSize_;
+    }
+
     void finish(std::size_t single, SmsSummary &summary) const
     {
         if (total_ <= single) {
@@ -102,17 +120,123 @@ private:
     std::size_t used_ = 0;
 };
 
-void noteNonGsm(char32_t c, SmsSummary &summary)
+// CR, LF and the ASCII letters, digits, blank and punctuation of the basic set: one septet
+// each, and never half of a surrogate pair. Draft text is mostly these.
+bool isPlain(char16_t c)
 {
-    if (summary.moreNonGsm)
-        return;
-    auto &listed = summary.nonGsm;
-    if (std::find(listed.begin(), listed.end(), c) != listed.end())
-        return;
-    if (listed.size() < MaxListedNonGsm)
-        listed.push_back(c);
-    else
-        summary.moreNonGsm = true;
+    return c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A);
+}
+
+// A bit for each of 64 units: in draft text a block then holds one unplain unit or two, and
+// the loop over them, whose end the processor cannot foresee, ends once per 64 units rather
+// than once per 16.
+constexpr std::size_t Block = 64;
+
+// Bit j is set when units[j] is not plain, for the first count (at most Block) units.
+// Declared inline, as otherwise GCC calls it for each block and loads its constants anew.
+inline std::uint64_t unplainUnits(const char16_t *units, std::size_t count)
+{
+#if defined(VELMORA_SMS_SSE2)
+    if (count == Block) {
+        std::uint64_t unplain = 0;
+        for (std::size_t j = 0; j < Block; j += 16) {
+            const auto *p = reinterpret_cast<const __m128i *>(units + j);
+            // Packing turns every unit above 0xFF into 0xFF or 0x00, neither of them plain.
+            const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(p), _mm_loadu_si128(p + 1));
+            // first <= b <= last is b - first <= last - first unsigned, a signed compare once
+            // both sides are moved down by 0x80.
+            const auto in = [bytes](int first, int last) {
+                return _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - first))),
+                                      _mm_set1_epi8(static_cast<char>(last - first + 1 - 0x80)));
+            };
+            const __m128i lineBreak = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0A)),
+                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0D)));
+            const __m128i plain = _mm_or_si128(_mm_or_si128(in(0x20, 0x5A), in(0x61, 0x7A)), lineBreak);
+            unplain |= std::uint64_t{~static_cast<std::uint32_t>(_mm_movemask_epi8(plain)) & 0xFFFF} << j;
+        }
+        return unplain;
+    }
+#endif
+    std::uint64_t unplain = 0;
+    for (std::size_t j = 0; j < count; ++j)
+        unplain |= std::uint64_t{!isPlain(units[j])} << j;
+    return unplain;
+}
+
+// Fills the GSM parts up to the first unit outside the alphabet and returns its index, or
+// the text's size when every unit is GSM. Runs of one-septet characters go in at once.
+std::size_t fillGsm(std::u16string_view text, PartFiller &filler)
+{
+    std::size_t filled = 0;
+    for (std::size_t at = 0; at < text.size(); at += Block) {
+        for (auto unplain = unplainUnits(text.data() + at, std::min(Block, text.size() - at)); unplain != 0;
+             unplain &= unplain - 1) {
+            const std::size_t j = at + static_cast<std::size_t>(std::countr_zero(unplain));
+            const std::size_t septets = gsmSeptets(text[j]);
+            if (septets == 1)
+                continue;
+            if (septets == 0)
+                return j;
+            filler.addOnes(j - filled);
+            filler.add(septets);
+            filled = j + 1;
+        }
+    }
+    filler.addOnes(text.size() - filled);
+    return text.size();
+}
+
+// Lists the non-GSM characters of a text in UCS-2. Texts repeat the same few characters, so
+// a small table keyed by the code point's low bits remembers those already dealt with, GSM
+// or listed, and most are passed over after one compare.
+class NonGsmList {
+public:
+    explicit NonGsmList(SmsSummary &summary) : summary_(summary) { seen_.fill(NoCodePoint); }
+
+    void note(char32_t c)
+    {
+        char32_t &seen = seen_[c % seen_.size()];
+        if (seen == c)
+            return;
+        seen = c;
+        auto &listed = summary_.nonGsm;
+        if (gsmSeptets(c) != 0 || summary_.moreNonGsm || std::find(listed.begin(), listed.end(), c) != listed.end())
+            return;
+        if (listed.size() < MaxListedNonGsm)
+            listed.push_back(c);
+        else
+            summary_.moreNonGsm = true;
+    }
+
+private:
+    static constexpr char32_t NoCodePoint = 0xFFFFFFFF;
+    SmsSummary &summary_;
+    std::array<char32_t, 128> seen_;
+};
+
+// Fills the UCS-2 parts, one unit a character and two for a surrogate pair, and lists the
+// non-GSM characters from the first one, at index from; no unit before it is a surrogate.
+void fillUcs2(std::u16string_view text, std::size_t from, PartFiller &filler, NonGsmList &nonGsm)
+{
+    std::size_t filled = 0;
+    std::size_t next = from;
+    for (std::size_t at = from; at < text.size(); at += Block) {
+        for (auto unplain = unplainUnits(text.data() + at, std::min(Block, text.size() - at)); unplain != 0;
+             unplain &= unplain - 1) {
+            const std::size_t j = at + static_cast<std::size_t>(std::countr_zero(unplain));
+            if (j < next)
+                continue; // the second half of a pair
+            const Character ch = characterAt(text, j);
+            next = j + ch.units;
+            if (ch.units == 2) {
+                filler.addOnes(j - filled);
+                filler.add(2);
+                filled = next;
+            }
+            nonGsm.note(ch.codePoint);
+        }
+    }
+    filler.addOnes(text.size() - filled);
 }
 
 } // namespace
@@ -121,16 +245,10 @@ SmsSummary analyseSms(std::u16string_view text)
 {
     SmsSummary summary;
 
-    // Most drafts are all GSM, so the first pass fills septets alone and stops at the
-    // first unit outside the alphabet; a surrogate is never GSM, so it stops there too.
+    // The GSM pass stops at the first unit outside the alphabet and the UCS-2 one goes on
+    // from there, so every unit is read once.
     PartFiller gsm(GsmPart);
-    std::size_t firstNonGsm = 0;
-    for (; firstNonGsm < text.size(); ++firstNonGsm) {
-        const std::size_t septets = gsmSeptets(text[firstNonGsm]);
-        if (septets == 0)
-            break;
-        gsm.add(septets);
-    }
+    const std::size_t firstNonGsm = fillGsm(text, gsm);
     if (firstNonGsm == text.size()) {
         summary.encoding = SmsEncoding::Gsm7Bit;
         gsm.finish(GsmSingle, summary);
@@ -139,13 +257,8 @@ SmsSummary analyseSms(std::u16string_view text)
 
     summary.encoding = SmsEncoding::Ucs2;
     PartFiller ucs2(Ucs2Part);
-    for (std::size_t at = 0; at < text.size();) {
-        const Character ch = characterAt(text, at);
-        at += ch.units;
-        ucs2.add(ch.units);
-        if (at > firstNonGsm && gsmSeptets(ch.codePoint) == 0)
-            noteNonGsm(ch.codePoint, summary);
-    }
+    NonGsmList nonGsm(summary);
+    fillUcs2(text, firstNonGsm, ucs2, nonGsm);
     ucs2.finish(Ucs2Single, summary);
     return summary;
 }
