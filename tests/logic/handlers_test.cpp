@@ -9,20 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace velmora {
-
-// Found by argument lookup, so failures show the summary rather than bytes.
-void PrintTo(const SmsSummary &s, std::ostream *os)
-{
-    *os << s.parts << (s.encoding == SmsEncoding::Gsm7Bit ? " GSM" : " UCS-2") << ", room " << s.roomLeft
-        << ", non-GSM {";
-    for (char32_t c : s.nonGsm)
-        *os << " U+" << std::hex << std::uppercase << static_cast<unsigned>(c) << std::dec << std::nouppercase;
-    *os << (s.moreNonGsm ? " ...}" : " }");
-}
-
-} // namespace velmora
-
 namespace velmora::test {
 namespace {
 

@@ -1,5 +1,6 @@
 // analyseSms, which classifies units 16 at a time and adds runs of one-septet characters in
 // one step, against the reference that goes one character at a time.
+#include "logic_test_support.h"
 #include "sms_reference.h"
 
 #include "logic/sms.h"
@@ -13,16 +14,6 @@
 #include <vector>
 
 namespace velmora {
-
-void PrintTo(const SmsSummary &s, std::ostream *os)
-{
-    *os << (s.encoding == SmsEncoding::Gsm7Bit ? "GSM" : "UCS-2") << ", " << s.parts << " parts, " << s.roomLeft
-        << " left, non-GSM {";
-    for (char32_t c : s.nonGsm)
-        *os << ' ' << std::hex << static_cast<unsigned long>(c) << std::dec;
-    *os << " }" << (s.moreNonGsm ? " and more" : "");
-}
-
 namespace {
 
 std::string unitsInHex(std::u16string_view text)
