@@ -355,8 +355,9 @@ int main(int argc, char **argv)
     else
         std::printf("  the windows differ in size\n");
 
-    // Each cell: the median, and between brackets the middle half of the runs. The ratios
-    // are of the medians, and between brackets the middle half of the ratios taken run by run.
+    // Each cell: the median, and between brackets the middle half of the runs. The ratios are
+    // taken run by run, each program against the floor's start in the same round, so that a
+    // machine busier in one minute than in the next weighs on both sides alike.
     std::printf("\nmedians over %d runs each [quartiles]  %-18s %-18s %-18s %-19s %-19s\n", runs, names[0], names[1],
                 names[2], "bare / same", "velmora / same");
     const auto row = [&](const char *what, std::vector<double> Series::*metric) {
@@ -371,8 +372,7 @@ int main(int argc, char **argv)
             std::vector<double> paired;
             for (std::size_t i = 0; i < v.size(); ++i)
                 paired.push_back(v[i] / floor[i]);
-            std::printf(" %5.2fx [%4.2f-%4.2f]", median(v) / median(floor), quantile(paired, 0.25),
-                        quantile(paired, 0.75));
+            std::printf(" %5.2fx [%4.2f-%4.2f]", median(paired), quantile(paired, 0.25), quantile(paired, 0.75));
         }
         std::printf("\n");
     };
