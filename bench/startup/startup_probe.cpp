@@ -7,9 +7,9 @@
 //
 // Runs BARE (a bare window), FLOOR (a window with PROGRAM's widgets and no logic) and
 // PROGRAM in turn RUNS times each (after one discarded warm-up each), and gives every
-// figure as a ratio to FLOOR's. Then it measures idle CPU for BARE, for FLOOR, for PROGRAM
-// as it starts (one count box blinks), and for PROGRAM after End and "0" typed into its
-// maximum field (1600: nothing blinks).
+// figure as a ratio to FLOOR's. Then it measures idle CPU for BARE, and for FLOOR and PROGRAM
+// both as they start (PROGRAM's last count box blinks) and after End and "0" typed into the
+// maximum field (PROGRAM's maximum is then 1600 and nothing blinks but the caret).
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -384,10 +384,10 @@ int main(int argc, char **argv)
     if (idleSeconds <= 0)
         return 0;
     std::printf("\nCPU time over %d s, after start-up and 1 s of rest:\n", idleSeconds);
-    double floorIdle = 0;
-    const auto idle = [&](const std::string &path, const char *label, bool stopBlinking) {
+    const auto idle = [&](const std::string &path, const char *label, bool typed, double floorUsed) {
         const Started s = start(display, path);
-        if (stopBlinking)
+        // Typing gives the window the keyboard focus, so from then on its caret blinks too.
+        if (typed)
             display.typeKeys(s.window, {0xff57 /* End */, '0'});
         display.drain(1000);
         const bool blinking = lastCountBoxBlinks(display, s);
@@ -395,15 +395,16 @@ int main(int argc, char **argv)
         display.drain(idleSeconds * 1000);
         const double used = cpuMs(s.pid) - before;
         stop(display, s);
-        std::printf("  %-52s %8.1f ms  (%.3f%% of one core)", label, used, used / (idleSeconds * 10.0));
-        if (floorIdle > 0)
-            std::printf("  %5.2fx %s", used / floorIdle, names[Floor]);
+        std::printf("  %-58s %8.1f ms  (%.3f%% of one core)", label, used, used / (idleSeconds * 10.0));
+        if (floorUsed > 0)
+            std::printf("  %5.2fx the floor above", used / floorUsed);
         std::printf("%s\n", blinking ? "  [a count box blinks]" : "");
         return used;
     };
-    idle(paths[0], names[0], false);
-    floorIdle = idle(paths[Floor], names[Floor], false);
-    idle(paths[2], "velmora-sms as started (slot 3 over 160, blinking)", false);
-    idle(paths[2], "velmora-sms with maximum 1600 (nothing blinking)", true);
+    idle(paths[0], "bare window", false, 0);
+    const double asStarted = idle(paths[Floor], "same widgets as started", false, 0);
+    idle(paths[2], "velmora-sms as started (slot 3 over 160, blinking)", false, asStarted);
+    const double typed = idle(paths[Floor], "same widgets after End, \"0\" typed (caret blinking)", true, 0);
+    idle(paths[2], "velmora-sms after End, \"0\" typed (maximum 1600, caret only)", true, typed);
     return 0;
 }
