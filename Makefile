@@ -6,7 +6,8 @@
 #   make package     build, then the Debian package velmora-sms_*.deb in build/
 #   make test-sanitize  the test suite built with AddressSanitizer and UBSan, in build-sanitize/
 #   make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
-#   make bench-startup  start-up time, peak memory and idle CPU beside a bare Qt window, under Xvfb
+#   make bench-startup  start-up time, peak memory and idle CPU beside a bare window and one with
+#                       the same widgets and no logic, under Xvfb
 #   make bench-window   the window with slots of 100,000 and 1,000,000 characters
 
 BUILD ?= build
@@ -51,10 +52,10 @@ STARTUP_RUNS ?= 15
 IDLE_SECONDS ?= 10
 
 bench-startup: configure
-	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window startup-probe
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window startup-probe
 	mkdir -p -m 700 $(BUILD)/bench-runtime
 	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime xvfb-run -a -s "-screen 0 1280x1024x24" \
-		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/velmora-sms
+		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
 
 bench-window: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench

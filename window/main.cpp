@@ -11,7 +11,9 @@ int main(int, char *argv[])
     QApplication app(qtArgc, argv);
     installQtItalian();
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velmora-sms.ico")));
+    QIcon icon(QStringLiteral(":/velmora-sms-16.png"));
+    icon.addFile(QStringLiteral(":/velmora-sms-32.png"));
+    QApplication::setWindowIcon(icon);
 
     Form1 form;
     form.show();

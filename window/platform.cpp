@@ -17,6 +17,8 @@
 #elif defined(VELMORA_HAVE_XCB)
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #endif
@@ -24,14 +26,24 @@
 namespace {
 
 #if defined(VELMORA_HAVE_XCB)
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+// Every request goes out before any reply is awaited, so that all cost one round trip.
+template <std::size_t N>
+std::array<xcb_atom_t, N> internAtoms(xcb_connection_t *connection, const std::array<const char *, N> &names)
 {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    std::array<xcb_intern_atom_cookie_t, N> cookies{};
+    for (std::size_t i = 0; i < N; ++i)
+        cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(names[i])), names[i]);
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+    }
+    return atoms;
 }
+
+// Names the X window whose hint the top-level window last asked for.
+constexpr char HintedWindowProperty[] = "velmoraTaskBarHintWindow";
 
 bool hasAtom(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t atom)
 {
@@ -86,9 +98,16 @@ void keepOutOfTaskBar([[maybe_unused]] QWidget &window)
         return;
     xcb_connection_t *connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskBar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE || hasAtom(connection, id, state, skipTaskBar))
+    const auto [state, skipTaskBar] =
+        internAtoms<2>(connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"});
+    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)
+        return;
+    // A window shown before may still hold the hint. One never shown holds no state that a
+    // window manager set, so it is spared reading the property, which is one more round trip.
+    QWindow *handle = window.windowHandle();
+    const bool shownBefore = handle->property(HintedWindowProperty).toUInt() == id;
+    handle->setProperty(HintedWindowProperty, QVariant::fromValue<std::uint32_t>(id));
+    if (shownBefore && hasAtom(connection, id, state, skipTaskBar))
         return;
     // Qt merges its own states into what the property already holds when it maps the window.
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);

@@ -3,11 +3,13 @@
 // memory, and its CPU time while idle. The programs take no command line and read no
 // environment, so everything is observed through the X server and the kernel.
 //
-// usage: startup-probe RUNS IDLE_SECONDS BARE PROGRAM
+// usage: startup-probe RUNS IDLE_SECONDS BARE FLOOR PROGRAM
 //
-// Runs BARE and PROGRAM interleaved RUNS times each (after one discarded warm-up each),
-// then measures idle CPU for BARE, for PROGRAM as it starts (one count box blinks), and
-// for PROGRAM after End and "0" typed into its maximum field (1600: nothing blinks).
+// Runs BARE (a bare window), FLOOR (a window with PROGRAM's widgets and no logic) and
+// PROGRAM in turn RUNS times each (after one discarded warm-up each), and gives every
+// figure as a ratio to FLOOR's. Then it measures idle CPU for BARE, and for FLOOR and PROGRAM
+// both as they start (PROGRAM's last count box blinks) and after End and "0" typed into the
+// maximum field (PROGRAM's maximum is then 1600 and nothing blinks but the caret).
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -261,37 +263,80 @@ bool lastCountBoxBlinks(Display &display, const Started &s)
     return seen.size() > 1;
 }
 
-double median(std::vector<double> v)
+double quantile(std::vector<double> v, double q)
 {
     std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    const double at = q * static_cast<double>(v.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, v.size() - 1);
+    return v[below] + (v[above] - v[below]) * (at - static_cast<double>(below));
+}
+
+double median(const std::vector<double> &v)
+{
+    return quantile(v, 0.5);
 }
 
 struct Series {
     std::vector<double> mapped, painted, cpu, peakMiB;
 };
 
+// Where two snapshots of the same size differ: how many pixels, and the box around them.
+void comparePixels(const std::vector<std::uint32_t> &a, const std::vector<std::uint32_t> &b, Rect r)
+{
+    if (a.empty() || a.size() != b.size()) {
+        std::printf("  the windows' pixels could not be compared\n");
+        return;
+    }
+    int count = 0, left = r.width, top = r.height, right = -1, bottom = -1;
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            if (a[static_cast<std::size_t>(y * r.width + x)] == b[static_cast<std::size_t>(y * r.width + x)])
+                continue;
+            ++count;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (count == 0)
+        std::printf("  every pixel alike\n");
+    else
+        std::printf("  %d of %d pixels differ, all within x %d-%d, y %d-%d\n", count, r.width * r.height, left, right,
+                    top, bottom);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 5)
-        die("usage: startup-probe RUNS IDLE_SECONDS BARE PROGRAM");
+    constexpr int Programs = 3;
+    constexpr int Floor = 1;
+    if (argc != 3 + Programs)
+        die("usage: startup-probe RUNS IDLE_SECONDS BARE FLOOR PROGRAM");
     const int runs = std::atoi(argv[1]);
     const int idleSeconds = std::atoi(argv[2]);
-    const std::string paths[2] = {argv[3], argv[4]};
-    const char *names[2] = {"bare window", "velmora-sms"};
+    if (runs < 1)
+        die("RUNS must be at least 1");
+    const std::string paths[Programs] = {argv[3], argv[4], argv[5]};
+    const char *names[Programs] = {"bare window", "same widgets", "velmora-sms"};
     signal(SIGPIPE, SIG_IGN);
 
     Display display;
-    Series series[2];
+    Series series[Programs];
+    std::vector<std::uint32_t> settled[Programs];
+    Rect settledRect[Programs];
     for (int run = 0; run <= runs; ++run) {
-        for (int which = 0; which < 2; ++which) {
-            // Alternate which program goes first, so neither always follows the other.
-            const int p = (run % 2 == 0) ? which : 1 - which;
+        for (int which = 0; which < Programs; ++which) {
+            // Rotate the order, so that each program starts first, second and last alike.
+            const int p = (which + run) % Programs;
             const Started s = start(display, paths[p]);
             display.drain(400); // let it settle before its peak memory is taken
+            if (run == 0) {
+                settled[p] = display.pixels(s.window, s.rect);
+                settledRect[p] = s.rect;
+            }
             const long peakKiB = stop(display, s);
             if (run == 0)
                 continue; // warm-up: disk cache and font cache
@@ -304,21 +349,45 @@ int main(int argc, char **argv)
         }
     }
 
-    std::printf("\nmedians over %d runs each       %12s %12s %8s\n", runs, names[0], names[1], "ratio");
-    const auto row = [&](const char *what, const std::vector<double> &a, const std::vector<double> &b) {
-        std::printf("%-32s %12.1f %12.1f %7.2fx\n", what, median(a), median(b), median(b) / median(a));
+    std::printf("\n%s against %s, 400 ms after start:\n", names[2], names[Floor]);
+    if (settledRect[2].width == settledRect[Floor].width && settledRect[2].height == settledRect[Floor].height)
+        comparePixels(settled[Floor], settled[2], settledRect[2]);
+    else
+        std::printf("  the windows differ in size\n");
+
+    // Each cell: the median, and between brackets the middle half of the runs. The ratios are
+    // taken run by run, each program against the floor's start in the same round, so that a
+    // machine busier in one minute than in the next weighs on both sides alike.
+    std::printf("\nmedians over %d runs each [quartiles]  %-18s %-18s %-18s %-19s %-19s\n", runs, names[0], names[1],
+                names[2], "bare / same", "velmora / same");
+    const auto row = [&](const char *what, std::vector<double> Series::*metric) {
+        std::printf("%-36s", what);
+        for (const Series &s : series) {
+            const auto &v = s.*metric;
+            std::printf(" %6.1f [%5.1f-%5.1f]", median(v), quantile(v, 0.25), quantile(v, 0.75));
+        }
+        for (const int p : {0, 2}) {
+            const auto &v = series[p].*metric;
+            const auto &floor = series[Floor].*metric;
+            std::vector<double> paired;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                paired.push_back(v[i] / floor[i]);
+            std::printf(" %5.2fx [%4.2f-%4.2f]", median(paired), quantile(paired, 0.25), quantile(paired, 0.75));
+        }
+        std::printf("\n");
     };
-    row("start to window mapped (ms)", series[0].mapped, series[1].mapped);
-    row("start to window painted (ms)", series[0].painted, series[1].painted);
-    row("CPU time until painted (ms)", series[0].cpu, series[1].cpu);
-    row("peak resident memory (MiB)", series[0].peakMiB, series[1].peakMiB);
+    row("start to window mapped (ms)", &Series::mapped);
+    row("start to window painted (ms)", &Series::painted);
+    row("CPU time until painted (ms)", &Series::cpu);
+    row("peak resident memory (MiB)", &Series::peakMiB);
 
     if (idleSeconds <= 0)
         return 0;
     std::printf("\nCPU time over %d s, after start-up and 1 s of rest:\n", idleSeconds);
-    const auto idle = [&](const std::string &path, const char *label, bool stopBlinking) {
+    const auto idle = [&](const std::string &path, const char *label, bool typed, double floorUsed) {
         const Started s = start(display, path);
-        if (stopBlinking)
+        // Typing gives the window the keyboard focus, so from then on its caret blinks too.
+        if (typed)
             display.typeKeys(s.window, {0xff57 /* End */, '0'});
         display.drain(1000);
         const bool blinking = lastCountBoxBlinks(display, s);
@@ -326,11 +395,16 @@ int main(int argc, char **argv)
         display.drain(idleSeconds * 1000);
         const double used = cpuMs(s.pid) - before;
         stop(display, s);
-        std::printf("  %-52s %8.1f ms  (%.3f%% of one core)%s\n", label, used, used / (idleSeconds * 10.0),
-                    blinking ? "  [a count box blinks]" : "");
+        std::printf("  %-58s %8.1f ms  (%.3f%% of one core)", label, used, used / (idleSeconds * 10.0));
+        if (floorUsed > 0)
+            std::printf("  %5.2fx the floor above", used / floorUsed);
+        std::printf("%s\n", blinking ? "  [a count box blinks]" : "");
+        return used;
     };
-    idle(paths[0], "bare window", false);
-    idle(paths[1], "velmora-sms as started (slot 3 over 160, blinking)", false);
-    idle(paths[1], "velmora-sms with maximum 1600 (nothing blinking)", true);
+    idle(paths[0], "bare window", false, 0);
+    const double asStarted = idle(paths[Floor], "same widgets as started", false, 0);
+    idle(paths[2], "velmora-sms as started (slot 3 over 160, blinking)", false, asStarted);
+    const double typed = idle(paths[Floor], "same widgets after End, \"0\" typed (caret blinking)", true, 0);
+    idle(paths[2], "velmora-sms after End, \"0\" typed (maximum 1600, caret only)", true, typed);
     return 0;
 }

@@ -1,4 +1,4 @@
-// The committed icon, read byte by byte and through Qt's own reader.
+// The committed icon, read byte by byte and through Qt's own reader, and the window's PNGs of it.
 
 #include <QFile>
 #include <QIcon>
@@ -200,7 +200,8 @@ void IconTest::pixelsInFile()
     }
 }
 
-// The window sets its icon with QIcon, which must pick each image unscaled.
+// The .ico through QIcon must pick each image unscaled; the window's icon, QIcon over the
+// PNGs beside it, must show the same pictures.
 void IconTest::pixelsThroughQt()
 {
     QFETCH(int, entry);
@@ -219,7 +220,13 @@ void IconTest::pixelsThroughQt()
     QVERIFY(icon.availableSizes().contains(QSize(size, size)));
     const QImage shown = icon.pixmap(QSize(size, size)).toImage();
 
-    for (const auto &[how, image] : { std::pair{"QImageReader", read}, std::pair{"QIcon", shown} }) {
+    QIcon windowIcon(QStringLiteral(VELMORA_ICON_PNG_DIR "/velmora-sms-16.png"));
+    windowIcon.addFile(QStringLiteral(VELMORA_ICON_PNG_DIR "/velmora-sms-32.png"));
+    QCOMPARE(windowIcon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    const QImage window = windowIcon.pixmap(QSize(size, size)).toImage();
+
+    for (const auto &[how, image] : { std::pair{"QImageReader", read}, std::pair{"QIcon", shown},
+                                      std::pair{"window icon", window} }) {
         const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(argb.size() == QSize(size, size), how);
         for (int row = 0; row < size; ++row) {

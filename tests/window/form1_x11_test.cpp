@@ -68,6 +68,7 @@ private slots:
 
     void skipTaskBarBeforeMapping();
     void skipTaskBarAgainAfterWithdrawal();
+    void skipTaskBarOnceWhenShownAgain();
     void fixedSize();
     void noMinimiseOrMaximise();
 
@@ -152,6 +153,17 @@ void Form1X11Test::skipTaskBarAgainAfterWithdrawal()
 
     QVERIFY2(showWatched(), "_NET_WM_STATE must be complete before the window is mapped again");
     QVERIFY(readProperty(qt_, window_, netWmState_) == std::vector<std::uint32_t>{skipTaskBar_});
+}
+
+// With no window manager to clear it, the hint outlasts the hide; showing again keeps it once.
+void Form1X11Test::skipTaskBarOnceWhenShownAgain()
+{
+    QVERIFY(showWatched());
+    form_->hide();
+    QTRY_VERIFY(!form_->isVisible());
+
+    QVERIFY(showWatched());
+    QCOMPARE(readProperty(qt_, window_, netWmState_), std::vector<std::uint32_t>{skipTaskBar_});
 }
 
 void Form1X11Test::fixedSize()
