@@ -2,6 +2,7 @@
 #include "smsdescription.h"
 
 #include "captionfit.h"
+#include "keys.h"
 #include "platform.h"
 
 #include "logic/startup.h"
@@ -113,6 +114,8 @@ void Form1::createControls()
     Command2 = new QPushButton(QStringLiteral("No spazi doppi"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(fromTwips(1200, 120, 1335, 285));
+    keys::takeDesktopKeys(Command1);
+    keys::takeDesktopKeys(Command2);
 
     Label2 = addLabel(this, QStringLiteral("Label2"), QStringLiteral("N. max caratteri da accettare: "),
                       fromTwips(2640, 120, 2175, 285), titleBarText);
@@ -122,6 +125,7 @@ void Form1::createControls()
     Text2->setGeometry(fromTwips(4920, 120, 735, 285));
     Text2->setMaxLength(std::numeric_limits<int>::max());
     Text2->setAccessibleName(QStringLiteral("Numero massimo di caratteri"));
+    keys::takeDesktopKeys(Text2);
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         carLabels_[at(i)] = addLabel(this, QStringLiteral("Label%1").arg(3 + i), QStringLiteral("Car."),
@@ -139,6 +143,7 @@ void Form1::createControls()
         slot->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         slot->setTabChangesFocus(true);
         slot->setAccessibleName(QStringLiteral("Messaggio %1").arg(i + 1));
+        keys::takeDesktopKeys(slot);
         Buffer[at(i)] = slot;
     }
 

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -123,6 +124,10 @@ private slots:
     void tabCycle();
     void keysCloseNothing_data();
     void keysCloseNothing();
+    void enterClicksOnlyAFocusedButton_data();
+    void enterClicksOnlyAFocusedButton();
+    void altKeys_data();
+    void altKeys();
     void question_data();
     void question();
     void closePaths_data();
@@ -646,6 +651,98 @@ void Form1Test::keysCloseNothing()
     QCOMPARE(maximum()->text(), QStringLiteral("160"));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(held(slot(i)), startupText(i));
+}
+
+void Form1Test::enterClicksOnlyAFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("clicked");
+
+    for (const char *button : {"Command1", "Command2"}) {
+        QTest::addRow("Return on %s", button) << button << int(Qt::Key_Return) << button;
+        QTest::addRow("keypad Enter on %s", button) << button << int(Qt::Key_Enter) << button;
+    }
+    for (const char *elsewhere : {"Text2", "Buffer(0)", "Buffer(3)"}) {
+        QTest::addRow("Return in %s", elsewhere) << elsewhere << int(Qt::Key_Return) << "";
+        QTest::addRow("keypad Enter in %s", elsewhere) << elsewhere << int(Qt::Key_Enter) << "";
+    }
+}
+
+void Form1Test::enterClicksOnlyAFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, clicked);
+
+    QVERIFY(showForm());
+    auto *widget = control<QWidget>(focus);
+    widget->setFocus();
+    if (auto *area = qobject_cast<QPlainTextEdit *>(widget))
+        area->moveCursor(QTextCursor::End);
+    QSignalSpy refresh(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked);
+    QSignalSpy noDoubleBlanks(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked);
+    const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(widget, Qt::Key(key), keypad);
+
+    QCOMPARE(refresh.count(), clicked == u"Command1" ? 1 : 0);
+    QCOMPARE(noDoubleBlanks.count(), clicked == u"Command2" ? 1 : 0);
+    if (clicked == u"Command1")
+        QVERIFY(!held(slot(2)).contains(QStringLiteral("\r\n")));
+    // A slot takes Enter as a line break, as it always has.
+    if (auto *area = qobject_cast<QPlainTextEdit *>(widget)) {
+        const int i = focus.mid(7, 1).toInt();
+        QCOMPARE(held(area), startupText(i) + QStringLiteral("\r\n"));
+        QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i] + 2));
+    }
+    QCOMPARE(maximum()->text(), QStringLiteral("160"));
+}
+
+void Form1Test::altKeys_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+
+    for (const char *target : {"Buffer(1)", "Text2"}) {
+        QTest::addRow("Alt+R in %s types nothing", target)
+            << target << int(Qt::Key_R) << "r" << Qt::KeyboardModifiers(Qt::AltModifier) << "";
+        QTest::addRow("Alt+Shift+R in %s types nothing", target)
+            << target << int(Qt::Key_R) << "R" << (Qt::AltModifier | Qt::ShiftModifier) << "";
+        // AltGr as X11 delivers it: the character, with the group switch or no modifier at all.
+        QTest::addRow("AltGr+\u00f2 in %s, X11 with the group switch, types @", target)
+            << target << int(Qt::Key_At) << "@" << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "@";
+        QTest::addRow("AltGr+\u00e8 in %s, X11 with no modifier, types [", target)
+            << target << int(Qt::Key_BracketLeft) << "[" << Qt::KeyboardModifiers() << "[";
+        // And as Windows delivers it: Ctrl+Alt with the character.
+        QTest::addRow("AltGr+\u00f2 in %s, Windows as Ctrl+Alt, types @", target)
+            << target << int(Qt::Key_At) << "@" << (Qt::ControlModifier | Qt::AltModifier) << "@";
+        QTest::addRow("R alone in %s types r", target)
+            << target << int(Qt::Key_R) << "r" << Qt::KeyboardModifiers() << "r";
+    }
+}
+
+void Form1Test::altKeys()
+{
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+
+    QVERIFY(showForm());
+    auto *widget = control<QWidget>(target);
+    widget->setFocus();
+    const auto contents = [widget] {
+        auto *edit = qobject_cast<QLineEdit *>(widget);
+        return edit ? edit->text() : held(static_cast<QPlainTextEdit *>(widget));
+    };
+    QTest::keyClick(widget, Qt::Key_End, qobject_cast<QLineEdit *>(widget) ? Qt::NoModifier : Qt::ControlModifier);
+    const QString before = contents();
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(key), text, modifiers);
+    QCOMPARE(contents(), before + typed);
 }
 
 void Form1Test::question_data()
