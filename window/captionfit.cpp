@@ -50,7 +50,7 @@ bool fits(const QPushButton *button, const QFontMetrics &metrics)
     return text.width() <= room.width() && text.height() <= room.height();
 }
 
-bool fits(const QLineEdit *edit, const QFontMetrics &metrics)
+bool fits(const QLineEdit *edit, const QString &text, const QFontMetrics &metrics)
 {
     QStyleOptionFrame option;
     option.initFrom(edit);
@@ -61,7 +61,7 @@ bool fits(const QLineEdit *edit, const QFontMetrics &metrics)
                            ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                            .marginsRemoved(edit->textMargins())
                            .adjusted(2, 1, -2, -1);
-    return metrics.horizontalAdvance(edit->text()) <= room.width() && metrics.height() <= room.height();
+    return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
 }
 
 std::optional<QFont> fittingSize(const QFont &font, const std::function<bool(const QFontMetrics &)> &allFit)

@@ -19,7 +19,7 @@ namespace captionfit {
 
 bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics);
 bool fits(const QPushButton *button, const QFontMetrics &metrics);
-bool fits(const QLineEdit *edit, const QFontMetrics &metrics);
+bool fits(const QLineEdit *edit, const QString &text, const QFontMetrics &metrics);
 
 // The first size down from the font's own at which allFit holds, or the smallest one tried.
 // Nothing when the font's own size fits; the font returned sets only a size, so that a

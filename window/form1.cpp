@@ -8,6 +8,7 @@
 #include "logic/startup.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -153,13 +155,15 @@ void Form1::createControls()
     Timer1->start();
 }
 
-// One size for the whole window, the toolkit's own unless a caption would be clipped.
+// One size for the controls whose fixed size must hold their caption, the desktop's own
+// unless a caption would be clipped. The slots scroll, so they keep the desktop's font.
 void Form1::fitFont()
 {
     using captionfit::fits;
-    const auto allFit = [this](const QFontMetrics &metrics) {
+    const QString maximum = QString::fromStdU16String(std::u16string(velmora::DefaultMaximum));
+    const auto allFit = [&](const QFontMetrics &metrics) {
         if (!fits(Command1, metrics) || !fits(Command2, metrics) || !fits(Label2, Label2->text(), metrics) ||
-            !fits(Text2, metrics))
+            !fits(Text2, maximum, metrics))
             return false;
         for (SlotIndex i = 0; i < SlotCount; ++i) {
             // A count box has to show four digits.
@@ -169,8 +173,13 @@ void Form1::fitFont()
         }
         return true;
     };
-    if (const std::optional<QFont> size = captionfit::fittingSize(font(), allFit))
-        setFont(*size);
+    captionFont_ = captionfit::fittingSize(font(), allFit).value_or(QFont());
+    for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2, Label2, Text2})
+        control->setFont(captionFont_);
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
+        carLabels_[at(i)]->setFont(captionFont_);
+        Label1[at(i)]->setFont(captionFont_);
+    }
 }
 
 void Form1::setFocusOrder()
@@ -193,6 +202,14 @@ void Form1::connectEvents()
     connect(Command1, &QPushButton::clicked, this, [this] { handlers_.Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { handlers_.Command2_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { handlers_.Timer1_Timer(); });
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    // The desktop's font changed: the slots follow it by themselves, the captions fit again.
+    if (event->type() == QEvent::FontChange && Command1)
+        fitFont();
+    QWidget::changeEvent(event);
 }
 
 void Form1::showEvent(QShowEvent *event)

@@ -4,7 +4,8 @@
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
-// captionfit.h finds the font size at which every caption fits its control; platform.h
+// captionfit.h finds the font size at which every fixed-size caption fits its control;
+// keys.h the keys taken as on the desktop; platform.h
 // holds what differs between window systems (the task bar, the title-bar text colour, the
 // quit after the close).
 
@@ -12,12 +13,14 @@
 #include "logic/handlers.h"
 #include "logic/types.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
 class QCloseEvent;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -40,6 +43,7 @@ public:
     void setQuestionRunner(QuestionRunner runner);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -63,6 +67,8 @@ private:
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;
+    // The size that the fixed-size captions share; empty where the desktop's own fits.
+    QFont captionFont_;
 
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;

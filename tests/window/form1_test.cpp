@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -72,6 +73,50 @@ QTestEventList replacing(const QString &text)
     else
         events.addKeyClicks(text);
     return events;
+}
+
+struct FontGuard {
+    QFont saved = QApplication::font();
+    ~FontGuard() { QApplication::setFont(saved); }
+};
+
+// Says how a control's caption is clipped, or nothing where it fits.
+QString clipped(QWidget *widget)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    QString text;
+    QRect room;
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        text = label->text();
+        room = label->contentsRect();
+        // A framed label at the default indent keeps half an x free on its aligned side.
+        if (label->indent() < 0)
+            room.setLeft(room.left() + metrics.horizontalAdvance(u'x') / 2);
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        text = button->text();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        text = edit->text();
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        // QLineEdit's own margins around its text: 2 pixels left and right, 1 above and below.
+        room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).adjusted(2, 1, -2, -1);
+    }
+    if (text.isEmpty())
+        return widget->objectName() + QStringLiteral(" has no caption");
+    const QSize needed = metrics.size(Qt::TextSingleLine, text);
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return {};
+    return QStringLiteral("%1: \"%2\" needs %3 x %4 in %5 x %6 at %7 pt")
+        .arg(widget->objectName(), text)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(room.width())
+        .arg(room.height())
+        .arg(widget->font().pointSizeF());
 }
 
 struct PaletteGuard {
@@ -837,52 +882,54 @@ void Form1Test::exitCode()
 
 void Form1Test::captionsFit_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const char *name : {"Command1", "Command2", "Label2", "Text2", "Label3", "Label4", "Label5", "Label6",
-                             "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)"})
-        QTest::newRow(name) << name;
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("whileRunning");
+
+    QTest::newRow("the platform's own font") << QString() << 0 << false;
+    for (int size : {9, 10, 12})
+        QTest::addRow("DejaVu Sans %d pt", size) << "DejaVu Sans" << size << false;
+    QTest::newRow("Liberation Sans 10 pt") << "Liberation Sans" << 10 << false;
+    QTest::newRow("DejaVu Sans 12 pt, set while the window runs") << "DejaVu Sans" << 12 << true;
+    QTest::newRow("Liberation Sans 9 pt, set while the window runs") << "Liberation Sans" << 9 << true;
 }
 
+// The fixed-size controls share one size at which nothing is clipped; the slots, which
+// scroll, keep the desktop's font and follow it when it changes.
 void Form1Test::captionsFit()
 {
-    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(bool, whileRunning);
 
-    QVERIFY(showForm());
-    auto *widget = control<QWidget>(name);
-    const QFontMetrics metrics = widget->fontMetrics();
-    QString text;
-    QRect room;
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        text = label->text();
-        room = label->contentsRect();
-        // A framed label at the default indent keeps half an x free on its aligned side.
-        if (label->indent() < 0)
-            room.setLeft(room.left() + metrics.horizontalAdvance(u'x') / 2);
-    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
-        text = button->text();
-        QStyleOptionButton option;
-        option.initFrom(button);
-        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-        text = edit->text();
-        QStyleOptionFrame option;
-        option.initFrom(edit);
-        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-        // QLineEdit's own margins around its text: 2 pixels left and right, 1 above and below.
-        room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).adjusted(2, 1, -2, -1);
+    const QFont desktop = family.isEmpty() ? QApplication::font() : QFont(family, size);
+    if (!family.isEmpty())
+        QVERIFY2(QFontInfo(desktop).family() == family, qPrintable(family + " is not installed"));
+    FontGuard guard;
+    if (!whileRunning) {
+        QApplication::setFont(desktop);
+        makeForm();
     }
-    QVERIFY(!text.isEmpty());
-    const QSize needed = metrics.size(Qt::TextSingleLine, text);
-    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
-             qPrintable(QStringLiteral("\"%1\" needs %2 x %3 in %4 x %5 at %6 pt")
-                            .arg(text)
-                            .arg(needed.width())
-                            .arg(needed.height())
-                            .arg(room.width())
-                            .arg(room.height())
-                            .arg(widget->font().pointSizeF())));
-    // One size for the whole window.
-    QCOMPARE(widget->font(), form_->font());
+    QVERIFY(showForm());
+    if (whileRunning) {
+        QApplication::setFont(desktop);
+        // The change reaches the widgets through the event loop.
+        QTRY_COMPARE(slot(0)->font(), desktop);
+    }
+
+    const QFont captions = control<QWidget>(QStringLiteral("Command1"))->font();
+    for (const char *name : {"Command1", "Command2", "Label2", "Text2", "Label3", "Label4", "Label5", "Label6",
+                             "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)"}) {
+        auto *widget = control<QWidget>(QString::fromLatin1(name));
+        QVERIFY2(clipped(widget).isEmpty(), qPrintable(clipped(widget)));
+        QCOMPARE(widget->font(), captions);
+    }
+    QCOMPARE(QFontInfo(captions).family(), QFontInfo(desktop).family());
+    QVERIFY(captions.pointSizeF() <= desktop.pointSizeF());
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(slot(i)->font(), desktop);
+        QCOMPARE(QFontInfo(slot(i)->font()).pointSizeF(), QFontInfo(desktop).pointSizeF());
+    }
 }
 
 void Form1Test::darkPalette_data()
