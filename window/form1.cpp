@@ -329,9 +329,17 @@ velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
             static_cast<std::uint8_t>(colour.blue())};
 }
 
-void Form1::setLabel1Sms(SlotIndex index, const velmora::SmsSummary &summary)
+void Form1::setLabel1Report(SlotIndex index, const velmora::SlotReport &report)
 {
-    const QString description = describeSms(summary);
-    Label1[at(index)]->setToolTip(description);
-    Label1[at(index)]->setAccessibleDescription(description);
+    // A label has no text a screen reader could read, so the name carries the count.
+    const QString name = QStringLiteral("Caratteri del messaggio %1: %2").arg(index + 1).arg(report.count);
+    if (Label1[at(index)]->accessibleName() != name)
+        Label1[at(index)]->setAccessibleName(name);
+    const QString description = describeSlot(report);
+    QLabel *box = Label1[at(index)];
+    if (box->toolTip() == description)
+        return;
+    box->setToolTip(description);
+    box->setAccessibleDescription(description);
+    Buffer[at(index)]->setAccessibleDescription(description);
 }
