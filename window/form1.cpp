@@ -178,8 +178,32 @@ void Form1::fitFont()
         control->setFont(captionFont_);
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         carLabels_[at(i)]->setFont(captionFont_);
-        Label1[at(i)]->setFont(captionFont_);
+        showCount(i);
+        describeCount(i);
     }
+}
+
+// A count that does not fit is shown smaller, or in short, never cut.
+void Form1::showCount(SlotIndex index)
+{
+    QLabel *box = Label1[at(index)];
+    const captionfit::CountText shown = captionfit::fitCount(box, captionFont_.resolve(font()), counts_[at(index)]);
+    box->setFont(shown.size.value_or(captionFont_));
+    box->setText(shown.text);
+}
+
+// The tooltip and the descriptions say the full count where the box shows less.
+void Form1::describeCount(SlotIndex index)
+{
+    QString description = descriptions_[at(index)];
+    if (Label1[at(index)]->text() != counts_[at(index)])
+        description += QStringLiteral("\nCaratteri in tutto: ") + counts_[at(index)];
+    QLabel *box = Label1[at(index)];
+    if (box->toolTip() == description)
+        return;
+    box->setToolTip(description);
+    box->setAccessibleDescription(description);
+    Buffer[at(index)]->setAccessibleDescription(description);
 }
 
 void Form1::setFocusOrder()
@@ -314,7 +338,8 @@ std::u16string Form1::text2Text() const
 
 void Form1::setLabel1Caption(SlotIndex index, const std::u16string &caption)
 {
-    Label1[at(index)]->setText(QString::fromStdU16String(caption));
+    counts_[at(index)] = QString::fromStdU16String(caption);
+    showCount(index);
 }
 
 void Form1::setLabel1BackColor(SlotIndex index, velmora::IndicatorColour colour)
@@ -335,11 +360,6 @@ void Form1::setLabel1Report(SlotIndex index, const velmora::SlotReport &report)
     const QString name = QStringLiteral("Caratteri del messaggio %1: %2").arg(index + 1).arg(report.count);
     if (Label1[at(index)]->accessibleName() != name)
         Label1[at(index)]->setAccessibleName(name);
-    const QString description = describeSlot(report);
-    QLabel *box = Label1[at(index)];
-    if (box->toolTip() == description)
-        return;
-    box->setToolTip(description);
-    box->setAccessibleDescription(description);
-    Buffer[at(index)]->setAccessibleDescription(description);
+    descriptions_[at(index)] = describeSlot(report);
+    describeCount(index);
 }

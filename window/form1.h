@@ -4,8 +4,8 @@
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
-// captionfit.h finds the font size at which every fixed-size caption fits its control;
-// keys.h the keys taken as on the desktop; platform.h
+// captionfit.h finds the font size at which every fixed-size caption fits its control, and
+// what a count box can show; keys.h the keys taken as on the desktop; platform.h
 // holds what differs between window systems (the task bar, the title-bar text colour, the
 // quit after the close).
 
@@ -14,6 +14,7 @@
 #include "logic/types.h"
 
 #include <QFont>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -51,6 +52,8 @@ private:
     void setUpWindow();
     void createControls();
     void fitFont();
+    void showCount(velmora::SlotIndex index);
+    void describeCount(velmora::SlotIndex index);
     void setFocusOrder();
     void connectEvents();
 
@@ -69,6 +72,9 @@ private:
     QuestionRunner questionRunner_;
     // The size that the fixed-size captions share; empty where the desktop's own fits.
     QFont captionFont_;
+    // Each count box's full count as the logic wrote it, and the words of its last report.
+    std::array<QString, velmora::SlotCount> counts_;
+    std::array<QString, velmora::SlotCount> descriptions_;
 
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;

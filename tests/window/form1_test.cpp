@@ -163,6 +163,8 @@ private slots:
     void countInWords_data();
     void countInWords();
     void maximumRewordsEveryCount();
+    void longCounts_data();
+    void longCounts();
     void noLengthLimits();
     void buttons_data();
     void buttons();
@@ -554,6 +556,52 @@ void Form1Test::maximumRewordsEveryCount()
         QCOMPARE(heard(countBox(i), QAccessible::Name),
                  QStringLiteral("Caratteri del messaggio %1: %2").arg(i + 1).arg(StartupCounts[i]));
     }
+}
+
+void Form1Test::longCounts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("shortened");
+
+    QTest::newRow("four digits, as they are") << 9999 << false;
+    QTest::newRow("five digits, whole") << 40000 << false;
+    QTest::newRow("six digits") << 123456 << true;
+    QTest::newRow("six nines") << 999999 << true;
+    QTest::newRow("seven digits") << 1000000 << true;
+    QTest::newRow("seven digits, not a round million") << 1234567 << true;
+}
+
+// A count is drawn whole, or in a short form that cannot pass for the number; the name and
+// the tooltip say it in full.
+void Form1Test::longCounts()
+{
+    QFETCH(int, count);
+    QFETCH(bool, shortened);
+
+    QVERIFY(showForm());
+    // In words: a line with nowhere to break takes the toolkit minutes to lay out.
+    slot(2)->setPlainText(QStringLiteral("parola ").repeated(count / 7 + 1).left(count));
+
+    const QString digits = QString::number(count);
+    const QString shown = countBox(2)->text();
+    QVERIFY2(clipped(countBox(2)).isEmpty(), qPrintable(clipped(countBox(2))));
+    QCOMPARE(countOf(2), digits);
+    if (shortened) {
+        QVERIFY2(shown.endsWith(u'+') && shown.size() < digits.size(), qPrintable(shown));
+        const QString lead = shown.left(shown.size() - 2);
+        QVERIFY2(digits.startsWith(lead), qPrintable(shown));
+        QVERIFY(countBox(2)->toolTip().endsWith(QStringLiteral("\nCaratteri in tutto: ") + digits));
+        QCOMPARE(heard(slot(2), QAccessible::Description), countBox(2)->toolTip());
+    } else {
+        QCOMPARE(shown, digits);
+        QVERIFY(!countBox(2)->toolTip().contains(QStringLiteral("in tutto")));
+    }
+
+    // Back to a short text, back to the captions' own size.
+    slot(2)->setPlainText(QStringLiteral("abc"));
+    QCOMPARE(countBox(2)->text(), QStringLiteral("3"));
+    QCOMPARE(countBox(2)->font(), control<QWidget>(QStringLiteral("Command1"))->font());
+    QVERIFY(!countBox(2)->toolTip().contains(QStringLiteral("in tutto")));
 }
 
 void Form1Test::noLengthLimits()

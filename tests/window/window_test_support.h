@@ -92,6 +92,8 @@ protected:
     QLineEdit *maximum() const { return control<QLineEdit>(QStringLiteral("Text2")); }
     QTimer *timer() const { return control<QTimer>(QStringLiteral("Timer1")); }
     QColor colourOf(int i) const { return countBox(i)->palette().color(QPalette::Window); }
+    // The full count, which the box itself may show shortened.
+    QString countOf(int i) const { return heard(countBox(i), QAccessible::Name).section(QStringLiteral(": "), 1); }
     velmora::Flag overLimit(int i) const { return form_->module1().OverLimit[velmora::test::at(i)]; }
 
     bool showForm()
