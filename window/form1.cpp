@@ -188,7 +188,10 @@ void Form1::showCount(SlotIndex index)
 {
     QLabel *box = Label1[at(index)];
     const captionfit::CountText shown = captionfit::fitCount(box, captionFont_.resolve(font()), counts_[at(index)]);
-    box->setFont(shown.size.value_or(captionFont_));
+    const QFont size = shown.size.value_or(captionFont_);
+    // This runs at every keystroke, and a new font lays the label out again.
+    if (box->font() != size.resolve(font()))
+        box->setFont(size);
     box->setText(shown.text);
 }
 
