@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+struct SlotReport;
+
 // The few control operations the message checks need from the window. The window
 // implements them on its widgets; tests implement them on plain strings.
 //
@@ -22,8 +24,9 @@ public:
     virtual void setLabel1Caption(SlotIndex index, const std::u16string &caption) = 0;
     virtual void setLabel1BackColor(SlotIndex index, IndicatorColour colour) = 0;
     virtual IndicatorColour label1BackColor(SlotIndex index) const = 0;
-    // What the slot makes as SMS, for the count box's tooltip and accessible description.
-    virtual void setLabel1Sms(SlotIndex index, const SmsSummary &summary) = 0;
+    // What one evaluation found, for the words of the count box and the slot: its
+    // accessible name, its tooltip and the accessible descriptions.
+    virtual void setLabel1Report(SlotIndex index, const SlotReport &report) = 0;
 };
 
 } // namespace velmora

@@ -43,7 +43,8 @@ void Handlers::Buffer_Change(SlotIndex Index)
 {
     const SlotText text = controls_.bufferText(Index);
     const std::size_t count = text.size();
-    const Band band = bandOf(count, readMaximum(controls_.text2Text()));
+    const std::int16_t limit = readMaximum(controls_.text2Text());
+    const Band band = bandOf(count, limit);
 
     controls_.setLabel1Caption(Index, decimalCaption(count));
     // Green first, then the upper bands overwrite it, as the count box has always done.
@@ -53,7 +54,7 @@ void Handlers::Buffer_Change(SlotIndex Index)
     if (band == Band::Last || band == Band::Over)
         controls_.setLabel1BackColor(Index, Red);
     module1_.OverLimit[static_cast<std::size_t>(Index)] = band == Band::Over ? True : False;
-    controls_.setLabel1Sms(Index, analyseSms(text));
+    controls_.setLabel1Report(Index, SlotReport{count, limit, band, analyseSms(text)});
 }
 
 void Handlers::Text2_Change()

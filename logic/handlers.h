@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls.h"
+#include "sms.h"
 #include "types.h"
 
 #include <cstddef>
@@ -17,6 +18,17 @@ enum class Band { Ample, Near, Last, Over };
 Band bandOf(std::size_t count, std::int16_t limit);
 
 std::u16string decimalCaption(std::size_t count);
+
+// One evaluation of a slot: the true length, the maximum it was measured against, the band
+// it falls in and what the text makes as SMS.
+struct SlotReport {
+    std::size_t count = 0;
+    std::int16_t limit = 0;
+    Band band = Band::Ample;
+    SmsSummary sms;
+
+    friend bool operator==(const SlotReport &, const SlotReport &) = default;
+};
 
 // The event handlers of the message checks, named after the control and event that run
 // them. They reach the window only through Controls.

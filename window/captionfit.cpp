@@ -4,9 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+
+#include <iterator>
 
 namespace {
 
@@ -22,6 +25,26 @@ bool smaller(QFont &font)
         return false;
     font.setPixelSize(font.pixelSize() - 1);
     return true;
+}
+
+QFont sizeOf(const QFont &font)
+{
+    QFont size;
+    if (font.pointSizeF() > 0)
+        size.setPointSizeF(font.pointSizeF());
+    else
+        size.setPixelSize(font.pixelSize());
+    return size;
+}
+
+// The digits, then each shorter form: whole thousands, millions ... followed by "+".
+QStringList countForms(const QString &digits)
+{
+    QStringList forms{digits};
+    constexpr char16_t units[] = {u'k', u'M', u'G', u'T', u'P', u'E'};
+    for (qsizetype j = 0; j < qsizetype(std::size(units)) && digits.size() > 3 * (j + 1); ++j)
+        forms << digits.left(digits.size() - 3 * (j + 1)) + units[j] + u'+';
+    return forms;
 }
 
 } // namespace
@@ -50,7 +73,7 @@ bool fits(const QPushButton *button, const QFontMetrics &metrics)
     return text.width() <= room.width() && text.height() <= room.height();
 }
 
-bool fits(const QLineEdit *edit, const QFontMetrics &metrics)
+bool fits(const QLineEdit *edit, const QString &text, const QFontMetrics &metrics)
 {
     QStyleOptionFrame option;
     option.initFrom(edit);
@@ -61,7 +84,7 @@ bool fits(const QLineEdit *edit, const QFontMetrics &metrics)
                            ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                            .marginsRemoved(edit->textMargins())
                            .adjusted(2, 1, -2, -1);
-    return metrics.horizontalAdvance(edit->text()) <= room.width() && metrics.height() <= room.height();
+    return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
 }
 
 std::optional<QFont> fittingSize(const QFont &font, const std::function<bool(const QFontMetrics &)> &allFit)
@@ -72,13 +95,23 @@ std::optional<QFont> fittingSize(const QFont &font, const std::function<bool(con
         shrunk = true;
     if (!shrunk)
         return std::nullopt;
+    return sizeOf(candidate);
+}
 
-    QFont size;
-    if (candidate.pointSizeF() > 0)
-        size.setPointSizeF(candidate.pointSizeF());
-    else
-        size.setPixelSize(candidate.pixelSize());
-    return size;
+CountText fitCount(const QLabel *box, const QFont &font, const QString &digits)
+{
+    if (fits(box, digits, QFontMetrics(font)))
+        return {digits, std::nullopt};
+    const QStringList forms = countForms(digits);
+    QFont candidate = font;
+    for (const QString &form : forms) {
+        candidate = font;
+        do {
+            if (fits(box, form, QFontMetrics(candidate)))
+                return {form, candidate == font ? std::nullopt : std::optional<QFont>(sizeOf(candidate))};
+        } while (smaller(candidate));
+    }
+    return {forms.back(), sizeOf(candidate)};
 }
 
 } // namespace captionfit

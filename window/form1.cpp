@@ -2,11 +2,13 @@
 #include "smsdescription.h"
 
 #include "captionfit.h"
+#include "keys.h"
 #include "platform.h"
 
 #include "logic/startup.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -113,6 +116,8 @@ void Form1::createControls()
     Command2 = new QPushButton(QStringLiteral("No spazi doppi"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(fromTwips(1200, 120, 1335, 285));
+    keys::takeDesktopKeys(Command1);
+    keys::takeDesktopKeys(Command2);
 
     Label2 = addLabel(this, QStringLiteral("Label2"), QStringLiteral("N. max caratteri da accettare: "),
                       fromTwips(2640, 120, 2175, 285), titleBarText);
@@ -122,6 +127,7 @@ void Form1::createControls()
     Text2->setGeometry(fromTwips(4920, 120, 735, 285));
     Text2->setMaxLength(std::numeric_limits<int>::max());
     Text2->setAccessibleName(QStringLiteral("Numero massimo di caratteri"));
+    keys::takeDesktopKeys(Text2);
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         carLabels_[at(i)] = addLabel(this, QStringLiteral("Label%1").arg(3 + i), QStringLiteral("Car."),
@@ -139,6 +145,7 @@ void Form1::createControls()
         slot->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         slot->setTabChangesFocus(true);
         slot->setAccessibleName(QStringLiteral("Messaggio %1").arg(i + 1));
+        keys::takeDesktopKeys(slot);
         Buffer[at(i)] = slot;
     }
 
@@ -148,13 +155,15 @@ void Form1::createControls()
     Timer1->start();
 }
 
-// One size for the whole window, the toolkit's own unless a caption would be clipped.
+// One size for the controls whose fixed size must hold their caption, the desktop's own
+// unless a caption would be clipped. The slots scroll, so they keep the desktop's font.
 void Form1::fitFont()
 {
     using captionfit::fits;
-    const auto allFit = [this](const QFontMetrics &metrics) {
+    const QString maximum = QString::fromStdU16String(std::u16string(velmora::DefaultMaximum));
+    const auto allFit = [&](const QFontMetrics &metrics) {
         if (!fits(Command1, metrics) || !fits(Command2, metrics) || !fits(Label2, Label2->text(), metrics) ||
-            !fits(Text2, metrics))
+            !fits(Text2, maximum, metrics))
             return false;
         for (SlotIndex i = 0; i < SlotCount; ++i) {
             // A count box has to show four digits.
@@ -164,8 +173,40 @@ void Form1::fitFont()
         }
         return true;
     };
-    if (const std::optional<QFont> size = captionfit::fittingSize(font(), allFit))
-        setFont(*size);
+    captionFont_ = captionfit::fittingSize(font(), allFit).value_or(QFont());
+    for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2, Label2, Text2})
+        control->setFont(captionFont_);
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
+        carLabels_[at(i)]->setFont(captionFont_);
+        showCount(i);
+        describeCount(i);
+    }
+}
+
+// A count that does not fit is shown smaller, or in short, never cut.
+void Form1::showCount(SlotIndex index)
+{
+    QLabel *box = Label1[at(index)];
+    const captionfit::CountText shown = captionfit::fitCount(box, captionFont_.resolve(font()), counts_[at(index)]);
+    const QFont size = shown.size.value_or(captionFont_);
+    // This runs at every keystroke, and a new font lays the label out again.
+    if (box->font() != size.resolve(font()))
+        box->setFont(size);
+    box->setText(shown.text);
+}
+
+// The tooltip and the descriptions say the full count where the box shows less.
+void Form1::describeCount(SlotIndex index)
+{
+    QString description = descriptions_[at(index)];
+    if (Label1[at(index)]->text() != counts_[at(index)])
+        description += QStringLiteral("\nCaratteri in tutto: ") + counts_[at(index)];
+    QLabel *box = Label1[at(index)];
+    if (box->toolTip() == description)
+        return;
+    box->setToolTip(description);
+    box->setAccessibleDescription(description);
+    Buffer[at(index)]->setAccessibleDescription(description);
 }
 
 void Form1::setFocusOrder()
@@ -188,6 +229,14 @@ void Form1::connectEvents()
     connect(Command1, &QPushButton::clicked, this, [this] { handlers_.Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { handlers_.Command2_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { handlers_.Timer1_Timer(); });
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    // The desktop's font changed: the slots follow it by themselves, the captions fit again.
+    if (event->type() == QEvent::FontChange && Command1)
+        fitFont();
+    QWidget::changeEvent(event);
 }
 
 void Form1::showEvent(QShowEvent *event)
@@ -292,7 +341,8 @@ std::u16string Form1::text2Text() const
 
 void Form1::setLabel1Caption(SlotIndex index, const std::u16string &caption)
 {
-    Label1[at(index)]->setText(QString::fromStdU16String(caption));
+    counts_[at(index)] = QString::fromStdU16String(caption);
+    showCount(index);
 }
 
 void Form1::setLabel1BackColor(SlotIndex index, velmora::IndicatorColour colour)
@@ -307,9 +357,12 @@ velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
             static_cast<std::uint8_t>(colour.blue())};
 }
 
-void Form1::setLabel1Sms(SlotIndex index, const velmora::SmsSummary &summary)
+void Form1::setLabel1Report(SlotIndex index, const velmora::SlotReport &report)
 {
-    const QString description = describeSms(summary);
-    Label1[at(index)]->setToolTip(description);
-    Label1[at(index)]->setAccessibleDescription(description);
+    // A label has no text a screen reader could read, so the name carries the count.
+    const QString name = QStringLiteral("Caratteri del messaggio %1: %2").arg(index + 1).arg(report.count);
+    if (Label1[at(index)]->accessibleName() != name)
+        Label1[at(index)]->setAccessibleName(name);
+    descriptions_[at(index)] = describeSlot(report);
+    describeCount(index);
 }

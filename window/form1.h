@@ -4,7 +4,8 @@
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
-// captionfit.h finds the font size at which every caption fits its control; platform.h
+// captionfit.h finds the font size at which every fixed-size caption fits its control, and
+// what a count box can show; keys.h the keys taken as on the desktop; platform.h
 // holds what differs between window systems (the task bar, the title-bar text colour, the
 // quit after the close).
 
@@ -12,12 +13,15 @@
 #include "logic/handlers.h"
 #include "logic/types.h"
 
+#include <QFont>
+#include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
 class QCloseEvent;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -40,6 +44,7 @@ public:
     void setQuestionRunner(QuestionRunner runner);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -47,6 +52,8 @@ private:
     void setUpWindow();
     void createControls();
     void fitFont();
+    void showCount(velmora::SlotIndex index);
+    void describeCount(velmora::SlotIndex index);
     void setFocusOrder();
     void connectEvents();
 
@@ -59,10 +66,15 @@ private:
     void setLabel1Caption(velmora::SlotIndex index, const std::u16string &caption) override;
     void setLabel1BackColor(velmora::SlotIndex index, velmora::IndicatorColour colour) override;
     velmora::IndicatorColour label1BackColor(velmora::SlotIndex index) const override;
-    void setLabel1Sms(velmora::SlotIndex index, const velmora::SmsSummary &summary) override;
+    void setLabel1Report(velmora::SlotIndex index, const velmora::SlotReport &report) override;
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;
+    // The size that the fixed-size captions share; empty where the desktop's own fits.
+    QFont captionFont_;
+    // Each count box's full count as the logic wrote it, and the words of its last report.
+    std::array<QString, velmora::SlotCount> counts_;
+    std::array<QString, velmora::SlotCount> descriptions_;
 
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;

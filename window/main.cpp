@@ -1,3 +1,4 @@
+#include "window/application.h"
 #include "window/form1.h"
 #include "window/translation.h"
 
@@ -8,7 +9,7 @@ int main(int, char *argv[])
 {
     // Qt's own switches (-style, -reverse, -platform ...) would be a command line too.
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    const std::unique_ptr<QApplication> app = openApplication(qtArgc, argv);
     installQtItalian();
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     QIcon icon(QStringLiteral(":/velmora-sms-16.png"));

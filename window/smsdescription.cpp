@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <cstdint>
+
 namespace {
 
 bool showsAsItself(char32_t c)
@@ -38,6 +40,11 @@ QString codePoint(char32_t c)
     return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
 }
 
+QString characters(std::uint64_t n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" carattere") : QStringLiteral(" caratteri"));
+}
+
 } // namespace
 
 QString describeSms(const velmora::SmsSummary &summary)
@@ -46,8 +53,7 @@ QString describeSms(const velmora::SmsSummary &summary)
         return QStringLiteral("Messaggio vuoto");
     QString out = QString::number(summary.parts);
     out += summary.encoding == velmora::SmsEncoding::Gsm7Bit ? u" SMS (GSM 7 bit), ancora " : u" SMS (Unicode), ancora ";
-    out += QString::number(summary.roomLeft);
-    out += summary.roomLeft == 1 ? u" carattere" : u" caratteri";
+    out += characters(summary.roomLeft);
     if (summary.nonGsm.empty())
         return out;
     out += u"\nCaratteri non GSM: ";
@@ -64,4 +70,35 @@ QString describeSms(const velmora::SmsSummary &summary)
     if (summary.moreNonGsm)
         out += u", …";
     return out;
+}
+
+QString describeBand(const velmora::SlotReport &report)
+{
+    const QString limit = QString::number(report.limit);
+    // Below the maximum the count is at most 32767; above it the excess is taken in 64 bits,
+    // where a negative maximum only adds.
+    const auto count = static_cast<std::uint64_t>(report.count);
+    const auto wideLimit = static_cast<std::int64_t>(report.limit);
+    switch (report.band) {
+    case velmora::Band::Ample:
+    case velmora::Band::Near:
+    case velmora::Band::Last: {
+        const auto left = static_cast<std::uint64_t>(wideLimit - static_cast<std::int64_t>(count));
+        const QString lead = report.band == velmora::Band::Ample  ? QStringLiteral("Entro il massimo di ")
+                             : report.band == velmora::Band::Near ? QStringLiteral("Vicino al massimo di ")
+                                                                  : QStringLiteral("Quasi al massimo di ");
+        return lead + limit + QStringLiteral(": ancora ") + characters(left) + u'.';
+    }
+    case velmora::Band::Over:
+        break;
+    }
+    const std::uint64_t excess =
+        wideLimit < 0 ? count + static_cast<std::uint64_t>(-wideLimit) : count - static_cast<std::uint64_t>(wideLimit);
+    return QStringLiteral("Oltre il massimo di ") + limit + QStringLiteral(": ") + characters(excess) +
+           QStringLiteral(" di troppo.");
+}
+
+QString describeSlot(const velmora::SlotReport &report)
+{
+    return describeBand(report) + u'\n' + describeSms(report.sms);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/handlers.h"
 #include "logic/sms.h"
 
 #include <QString>
@@ -16,3 +17,15 @@
 // a format or control character, a space, line or paragraph separator other than the
 // blank, a private-use, surrogate or unassigned code point.
 QString describeSms(const velmora::SmsSummary &summary);
+
+// How the count stands against the maximum L in force, for a count n:
+//   "Entro il massimo di L: ancora R caratteri." (green),
+//   "Vicino al massimo di L: ancora R caratteri." (yellow),
+//   "Quasi al massimo di L: ancora R caratteri." (steady red),
+//   "Oltre il massimo di L: E caratteri di troppo." (over it),
+// with R = L - n, E = n - L, and "1 carattere" for one.
+QString describeBand(const velmora::SlotReport &report);
+
+// The count box's tooltip and accessible description, and the slot's description: the band
+// line, then the SMS lines.
+QString describeSlot(const velmora::SlotReport &report);

@@ -9,6 +9,16 @@
 #include <string>
 #include <vector>
 
+namespace velmora {
+
+void PrintTo(const SlotReport &r, std::ostream *os)
+{
+    *os << "count " << r.count << ", limit " << r.limit << ", band " << static_cast<int>(r.band) << ", ";
+    PrintTo(r.sms, os);
+}
+
+} // namespace velmora
+
 namespace velmora::test {
 namespace {
 
@@ -50,6 +60,13 @@ TEST_P(Evaluation, WritesCountBandAndFlag)
     EXPECT_EQ(w.controls.captions[1], decimalCaption(c.count));
     EXPECT_EQ(w.controls.colours[1], c.colour);
     EXPECT_EQ(w.overLimit(1), c.overLimit);
+    // The window words the band it is told, so it must be the one the colour shows.
+    const Band shown = c.overLimit == True ? Band::Over
+                       : c.colour == Red   ? Band::Last
+                       : c.colour == Yellow ? Band::Near
+                                            : Band::Ample;
+    EXPECT_EQ(w.controls.reports[1].band, shown);
+    EXPECT_EQ(w.controls.reports[1].count, c.count);
     EXPECT_EQ(w.controls.logOf("caption"), std::vector<std::string>{"caption 1"}) << "only its own slot";
 }
 
@@ -107,24 +124,33 @@ TEST(FormLoad, CountsAndColoursTheStartupTexts)
                                                                      "caption 0", "caption 1", "caption 2", "caption 3"}));
 }
 
-// The count box is told what the network makes of the text, after every evaluation.
-TEST(Evaluation, DescribesEachSlotAsSms)
+// The count box is told what each evaluation found: the length, the maximum, the band and
+// what the network makes of the text.
+TEST(Evaluation, ReportsEachSlot)
 {
     FakeWindow w;
     w.controls.buffers = StartupTexts;
     w.handlers.Form_Load();
-    EXPECT_EQ(w.controls.summaries, (std::array<SmsSummary, 4>{
-                                        SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}},
-                                        SmsSummary{.parts = 1, .roomLeft = 18, .nonGsm = {}},
-                                        SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}},
-                                        SmsSummary{.parts = 2, .roomLeft = 140, .nonGsm = {}},
-                                    }));
+    EXPECT_EQ(w.controls.reports, (std::array<SlotReport, 4>{
+                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}},
+                                      SlotReport{142, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 18, .nonGsm = {}}},
+                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}},
+                                      SlotReport{166, 160, Band::Over, SmsSummary{.parts = 2, .roomLeft = 140, .nonGsm = {}}},
+                                  }));
 
+    w.controls.text2 = u"-5";
     w.controls.setBufferText(1, u"\u00c8 tardi");
-    EXPECT_EQ(w.controls.summaries[1],
-              (SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 1, .roomLeft = 63, .nonGsm = {0xC8}}));
+    EXPECT_EQ(w.controls.reports[1],
+              (SlotReport{7, -5, Band::Over,
+                          SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 1, .roomLeft = 63, .nonGsm = {0xC8}}}));
     w.controls.setBufferText(1, u"");
-    EXPECT_EQ(w.controls.summaries[1], SmsSummary{});
+    EXPECT_EQ(w.controls.reports[1], (SlotReport{0, -5, Band::Over, SmsSummary{}}));
+    // The true length, past what 16 bits hold.
+    w.controls.text2 = u"99999";
+    w.controls.setBufferText(1, SlotText(70000, u'x'));
+    EXPECT_EQ(w.controls.reports[1].count, 70000u);
+    EXPECT_EQ(w.controls.reports[1].limit, 32767);
+    EXPECT_EQ(w.controls.reports[1].band, Band::Over);
 }
 
 // Typing "140" into the maximum field passes through "1" and "14"; each step

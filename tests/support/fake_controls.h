@@ -20,7 +20,7 @@ enum class Logging { On, Off };
 // handlers attached nothing is notified, which shows what a handler does by itself.
 //
 // With logging on, every operation is logged in order as "read i", "set i", "text2",
-// "caption i", "colour i" (a colour write) or "sms i", so tests can check the order of
+// "caption i", "colour i" (a colour write) or "report i", so tests can check the order of
 // what the handlers do.
 class FakeControls : public Controls {
 public:
@@ -33,7 +33,7 @@ public:
     std::u16string text2 = u"160";
     std::array<std::u16string, SlotCount> captions;
     std::array<IndicatorColour, SlotCount> colours{Green, Green, Green, Green};
-    std::array<SmsSummary, SlotCount> summaries;
+    std::array<SlotReport, SlotCount> reports;
     Handlers *handlers = nullptr;
     mutable std::vector<std::string> log;
 
@@ -66,10 +66,10 @@ public:
         colours[at(i)] = colour;
     }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
-    void setLabel1Sms(SlotIndex i, const SmsSummary &summary) override
+    void setLabel1Report(SlotIndex i, const SlotReport &report) override
     {
-        note("sms", i);
-        summaries[at(i)] = summary;
+        note("report", i);
+        reports[at(i)] = report;
     }
 
     // The logged operations of one kind, in order.

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -29,6 +31,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using velmora::IndicatorColour;
 using velmora::test::at;
@@ -73,6 +77,50 @@ QTestEventList replacing(const QString &text)
     return events;
 }
 
+struct FontGuard {
+    QFont saved = QApplication::font();
+    ~FontGuard() { QApplication::setFont(saved); }
+};
+
+// Says how a control's caption is clipped, or nothing where it fits.
+QString clipped(QWidget *widget)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    QString text;
+    QRect room;
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        text = label->text();
+        room = label->contentsRect();
+        // A framed label at the default indent keeps half an x free on its aligned side.
+        if (label->indent() < 0)
+            room.setLeft(room.left() + metrics.horizontalAdvance(u'x') / 2);
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        text = button->text();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        text = edit->text();
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        // QLineEdit's own margins around its text: 2 pixels left and right, 1 above and below.
+        room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).adjusted(2, 1, -2, -1);
+    }
+    if (text.isEmpty())
+        return widget->objectName() + QStringLiteral(" has no caption");
+    const QSize needed = metrics.size(Qt::TextSingleLine, text);
+    if (needed.width() <= room.width() && needed.height() <= room.height())
+        return {};
+    return QStringLiteral("%1: \"%2\" needs %3 x %4 in %5 x %6 at %7 pt")
+        .arg(widget->objectName(), text)
+        .arg(needed.width())
+        .arg(needed.height())
+        .arg(room.width())
+        .arg(room.height())
+        .arg(widget->font().pointSizeF());
+}
+
 struct PaletteGuard {
     QPalette saved = QApplication::palette();
     ~PaletteGuard() { QApplication::setPalette(saved); }
@@ -112,6 +160,11 @@ private slots:
     void paste_data();
     void paste();
     void smsToolTip();
+    void countInWords_data();
+    void countInWords();
+    void maximumRewordsEveryCount();
+    void longCounts_data();
+    void longCounts();
     void noLengthLimits();
     void buttons_data();
     void buttons();
@@ -123,6 +176,10 @@ private slots:
     void tabCycle();
     void keysCloseNothing_data();
     void keysCloseNothing();
+    void enterClicksOnlyAFocusedButton_data();
+    void enterClicksOnlyAFocusedButton();
+    void altKeys_data();
+    void altKeys();
     void question_data();
     void question();
     void closePaths_data();
@@ -418,12 +475,14 @@ void Form1Test::paste()
 // What a screen reader says of each control, and the SMS count following the typing.
 void Form1Test::smsToolTip()
 {
-    QCOMPARE(maximum()->accessibleName(), QStringLiteral("Numero massimo di caratteri"));
+    QCOMPARE(heard(maximum(), QAccessible::Name), QStringLiteral("Numero massimo di caratteri"));
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(slot(i)->accessibleName(), QStringLiteral("Messaggio %1").arg(i + 1));
-        QCOMPARE(countBox(i)->accessibleName(), QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
+        QCOMPARE(heard(slot(i), QAccessible::Name), QStringLiteral("Messaggio %1").arg(i + 1));
+        QCOMPARE(heard(countBox(i), QAccessible::Name),
+                 QStringLiteral("Caratteri del messaggio %1: %2").arg(i + 1).arg(StartupCounts[i]));
     }
-    QCOMPARE(countBox(0)->toolTip(), QStringLiteral("1 SMS (GSM 7 bit), ancora 10 caratteri"));
+    QCOMPARE(countBox(0)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
+                                                    "1 SMS (GSM 7 bit), ancora 10 caratteri"));
 
     QVERIFY(showForm());
     slot(0)->setFocus();
@@ -431,9 +490,118 @@ void Form1Test::smsToolTip()
     keys.addKeyClicks(QStringLiteral("\u00c8"));
     keys.simulate(slot(0));
 
-    const QString unicode = QStringLiteral("3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8");
+    const QString unicode = QStringLiteral("Quasi al massimo di 160: ancora 9 caratteri.\n"
+                                           "3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8");
     QCOMPARE(countBox(0)->toolTip(), unicode);
-    QCOMPARE(countBox(0)->accessibleDescription(), unicode);
+    QCOMPARE(heard(countBox(0), QAccessible::Description), unicode);
+}
+
+void Form1Test::countInWords_data()
+{
+    QTest::addColumn<QString>("maximumText");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("description");
+
+    const auto gsm = [](const char *band, int room) {
+        return QString::fromUtf8(band) + QStringLiteral("\n1 SMS (GSM 7 bit), ancora %1 %2")
+                                             .arg(room)
+                                             .arg(room == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
+    };
+    QTest::newRow("130: green") << "160" << 130 << gsm("Entro il massimo di 160: ancora 30 caratteri.", 30);
+    QTest::newRow("131: yellow") << "160" << 131 << gsm("Vicino al massimo di 160: ancora 29 caratteri.", 29);
+    QTest::newRow("150: still yellow") << "160" << 150 << gsm("Vicino al massimo di 160: ancora 10 caratteri.", 10);
+    QTest::newRow("151: steady red") << "160" << 151 << gsm("Quasi al massimo di 160: ancora 9 caratteri.", 9);
+    QTest::newRow("159: one left, in the singular")
+        << "160" << 159 << gsm("Quasi al massimo di 160: ancora 1 carattere.", 1);
+    QTest::newRow("160: at the maximum") << "160" << 160 << gsm("Quasi al massimo di 160: ancora 0 caratteri.", 0);
+    QTest::newRow("161: one over, in the singular")
+        << "160" << 161
+        << "Oltre il massimo di 160: 1 carattere di troppo.\n2 SMS (GSM 7 bit), ancora 145 caratteri";
+    QTest::newRow("166: six over") << "160" << 166
+                                   << "Oltre il massimo di 160: 6 caratteri di troppo.\n2 SMS (GSM 7 bit), ancora 140 caratteri";
+    QTest::newRow("maximum -5, an empty slot over it")
+        << "-5" << 0 << "Oltre il massimo di -5: 5 caratteri di troppo.\nMessaggio vuoto";
+}
+
+// What a screen reader hears of a count box and of its slot, through the accessibility
+// interfaces, as the count crosses each band's edge.
+void Form1Test::countInWords()
+{
+    QFETCH(QString, maximumText);
+    QFETCH(int, count);
+    QFETCH(QString, description);
+
+    replacing(maximumText).simulate(maximum());
+    slot(1)->setPlainText(QString(count, u'a'));
+
+    QCOMPARE(heard(countBox(1), QAccessible::Name), QStringLiteral("Caratteri del messaggio 2: %1").arg(count));
+    QCOMPARE(heard(countBox(1), QAccessible::Description), description);
+    QCOMPARE(countBox(1)->toolTip(), description);
+    QCOMPARE(heard(slot(1), QAccessible::Description), description);
+    QCOMPARE(heard(slot(1), QAccessible::Name), QStringLiteral("Messaggio 2"));
+    QCOMPARE(heard(maximum(), QAccessible::Name), QStringLiteral("Numero massimo di caratteri"));
+}
+
+void Form1Test::maximumRewordsEveryCount()
+{
+    replacing(QStringLiteral("170")).simulate(maximum());
+
+    const QStringList bands{"Vicino al massimo di 170: ancora 20 caratteri.",
+                            "Vicino al massimo di 170: ancora 28 caratteri.",
+                            "Vicino al massimo di 170: ancora 20 caratteri.",
+                            "Quasi al massimo di 170: ancora 4 caratteri."};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(heard(countBox(i), QAccessible::Description).section(u'\n', 0, 0), bands[i]);
+        QCOMPARE(heard(slot(i), QAccessible::Description), heard(countBox(i), QAccessible::Description));
+        QCOMPARE(heard(countBox(i), QAccessible::Name),
+                 QStringLiteral("Caratteri del messaggio %1: %2").arg(i + 1).arg(StartupCounts[i]));
+    }
+}
+
+void Form1Test::longCounts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("shortened");
+
+    QTest::newRow("four digits, as they are") << 9999 << false;
+    QTest::newRow("five digits, whole") << 40000 << false;
+    QTest::newRow("six digits") << 123456 << true;
+    QTest::newRow("six nines") << 999999 << true;
+    QTest::newRow("seven digits") << 1000000 << true;
+    QTest::newRow("seven digits, not a round million") << 1234567 << true;
+}
+
+// A count is drawn whole, or in a short form that cannot pass for the number; the name and
+// the tooltip say it in full.
+void Form1Test::longCounts()
+{
+    QFETCH(int, count);
+    QFETCH(bool, shortened);
+
+    QVERIFY(showForm());
+    // In words: a line with nowhere to break takes the toolkit minutes to lay out.
+    slot(2)->setPlainText(QStringLiteral("parola ").repeated(count / 7 + 1).left(count));
+
+    const QString digits = QString::number(count);
+    const QString shown = countBox(2)->text();
+    QVERIFY2(clipped(countBox(2)).isEmpty(), qPrintable(clipped(countBox(2))));
+    QCOMPARE(countOf(2), digits);
+    if (shortened) {
+        QVERIFY2(shown.endsWith(u'+') && shown.size() < digits.size(), qPrintable(shown));
+        const QString lead = shown.left(shown.size() - 2);
+        QVERIFY2(digits.startsWith(lead), qPrintable(shown));
+        QVERIFY(countBox(2)->toolTip().endsWith(QStringLiteral("\nCaratteri in tutto: ") + digits));
+        QCOMPARE(heard(slot(2), QAccessible::Description), countBox(2)->toolTip());
+    } else {
+        QCOMPARE(shown, digits);
+        QVERIFY(!countBox(2)->toolTip().contains(QStringLiteral("in tutto")));
+    }
+
+    // Back to a short text, back to the captions' own size.
+    slot(2)->setPlainText(QStringLiteral("abc"));
+    QCOMPARE(countBox(2)->text(), QStringLiteral("3"));
+    QCOMPARE(countBox(2)->font(), control<QWidget>(QStringLiteral("Command1"))->font());
+    QVERIFY(!countBox(2)->toolTip().contains(QStringLiteral("in tutto")));
 }
 
 void Form1Test::noLengthLimits()
@@ -648,6 +816,98 @@ void Form1Test::keysCloseNothing()
         QCOMPARE(held(slot(i)), startupText(i));
 }
 
+void Form1Test::enterClicksOnlyAFocusedButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("clicked");
+
+    for (const char *button : {"Command1", "Command2"}) {
+        QTest::addRow("Return on %s", button) << button << int(Qt::Key_Return) << button;
+        QTest::addRow("keypad Enter on %s", button) << button << int(Qt::Key_Enter) << button;
+    }
+    for (const char *elsewhere : {"Text2", "Buffer(0)", "Buffer(3)"}) {
+        QTest::addRow("Return in %s", elsewhere) << elsewhere << int(Qt::Key_Return) << "";
+        QTest::addRow("keypad Enter in %s", elsewhere) << elsewhere << int(Qt::Key_Enter) << "";
+    }
+}
+
+void Form1Test::enterClicksOnlyAFocusedButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, clicked);
+
+    QVERIFY(showForm());
+    auto *widget = control<QWidget>(focus);
+    widget->setFocus();
+    if (auto *area = qobject_cast<QPlainTextEdit *>(widget))
+        area->moveCursor(QTextCursor::End);
+    QSignalSpy refresh(control<QPushButton>(QStringLiteral("Command1")), &QPushButton::clicked);
+    QSignalSpy noDoubleBlanks(control<QPushButton>(QStringLiteral("Command2")), &QPushButton::clicked);
+    const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(widget, Qt::Key(key), keypad);
+
+    QCOMPARE(refresh.count(), clicked == u"Command1" ? 1 : 0);
+    QCOMPARE(noDoubleBlanks.count(), clicked == u"Command2" ? 1 : 0);
+    if (clicked == u"Command1")
+        QVERIFY(!held(slot(2)).contains(QStringLiteral("\r\n")));
+    // A slot takes Enter as a line break, as it always has.
+    if (auto *area = qobject_cast<QPlainTextEdit *>(widget)) {
+        const int i = focus.mid(7, 1).toInt();
+        QCOMPARE(held(area), startupText(i) + QStringLiteral("\r\n"));
+        QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i] + 2));
+    }
+    QCOMPARE(maximum()->text(), QStringLiteral("160"));
+}
+
+void Form1Test::altKeys_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+
+    for (const char *target : {"Buffer(1)", "Text2"}) {
+        QTest::addRow("Alt+R in %s types nothing", target)
+            << target << int(Qt::Key_R) << "r" << Qt::KeyboardModifiers(Qt::AltModifier) << "";
+        QTest::addRow("Alt+Shift+R in %s types nothing", target)
+            << target << int(Qt::Key_R) << "R" << (Qt::AltModifier | Qt::ShiftModifier) << "";
+        // AltGr as X11 delivers it: the character, with the group switch or no modifier at all.
+        QTest::addRow("AltGr+\u00f2 in %s, X11 with the group switch, types @", target)
+            << target << int(Qt::Key_At) << "@" << Qt::KeyboardModifiers(Qt::GroupSwitchModifier) << "@";
+        QTest::addRow("AltGr+\u00e8 in %s, X11 with no modifier, types [", target)
+            << target << int(Qt::Key_BracketLeft) << "[" << Qt::KeyboardModifiers() << "[";
+        // And as Windows delivers it: Ctrl+Alt with the character.
+        QTest::addRow("AltGr+\u00f2 in %s, Windows as Ctrl+Alt, types @", target)
+            << target << int(Qt::Key_At) << "@" << (Qt::ControlModifier | Qt::AltModifier) << "@";
+        QTest::addRow("R alone in %s types r", target)
+            << target << int(Qt::Key_R) << "r" << Qt::KeyboardModifiers() << "r";
+    }
+}
+
+void Form1Test::altKeys()
+{
+    QFETCH(QString, target);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+
+    QVERIFY(showForm());
+    auto *widget = control<QWidget>(target);
+    widget->setFocus();
+    const auto contents = [widget] {
+        auto *edit = qobject_cast<QLineEdit *>(widget);
+        return edit ? edit->text() : held(static_cast<QPlainTextEdit *>(widget));
+    };
+    QTest::keyClick(widget, Qt::Key_End, qobject_cast<QLineEdit *>(widget) ? Qt::NoModifier : Qt::ControlModifier);
+    const QString before = contents();
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(key), text, modifiers);
+    QCOMPARE(contents(), before + typed);
+}
+
 void Form1Test::question_data()
 {
     QTest::addColumn<Answer>("answer");
@@ -740,52 +1000,54 @@ void Form1Test::exitCode()
 
 void Form1Test::captionsFit_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const char *name : {"Command1", "Command2", "Label2", "Text2", "Label3", "Label4", "Label5", "Label6",
-                             "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)"})
-        QTest::newRow(name) << name;
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("whileRunning");
+
+    QTest::newRow("the platform's own font") << QString() << 0 << false;
+    for (int size : {9, 10, 12})
+        QTest::addRow("DejaVu Sans %d pt", size) << "DejaVu Sans" << size << false;
+    QTest::newRow("Liberation Sans 10 pt") << "Liberation Sans" << 10 << false;
+    QTest::newRow("DejaVu Sans 12 pt, set while the window runs") << "DejaVu Sans" << 12 << true;
+    QTest::newRow("Liberation Sans 9 pt, set while the window runs") << "Liberation Sans" << 9 << true;
 }
 
+// The fixed-size controls share one size at which nothing is clipped; the slots, which
+// scroll, keep the desktop's font and follow it when it changes.
 void Form1Test::captionsFit()
 {
-    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(bool, whileRunning);
 
-    QVERIFY(showForm());
-    auto *widget = control<QWidget>(name);
-    const QFontMetrics metrics = widget->fontMetrics();
-    QString text;
-    QRect room;
-    if (auto *label = qobject_cast<QLabel *>(widget)) {
-        text = label->text();
-        room = label->contentsRect();
-        // A framed label at the default indent keeps half an x free on its aligned side.
-        if (label->indent() < 0)
-            room.setLeft(room.left() + metrics.horizontalAdvance(u'x') / 2);
-    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
-        text = button->text();
-        QStyleOptionButton option;
-        option.initFrom(button);
-        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-        text = edit->text();
-        QStyleOptionFrame option;
-        option.initFrom(edit);
-        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
-        // QLineEdit's own margins around its text: 2 pixels left and right, 1 above and below.
-        room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).adjusted(2, 1, -2, -1);
+    const QFont desktop = family.isEmpty() ? QApplication::font() : QFont(family, size);
+    if (!family.isEmpty())
+        QVERIFY2(QFontInfo(desktop).family() == family, qPrintable(family + " is not installed"));
+    FontGuard guard;
+    if (!whileRunning) {
+        QApplication::setFont(desktop);
+        makeForm();
     }
-    QVERIFY(!text.isEmpty());
-    const QSize needed = metrics.size(Qt::TextSingleLine, text);
-    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
-             qPrintable(QStringLiteral("\"%1\" needs %2 x %3 in %4 x %5 at %6 pt")
-                            .arg(text)
-                            .arg(needed.width())
-                            .arg(needed.height())
-                            .arg(room.width())
-                            .arg(room.height())
-                            .arg(widget->font().pointSizeF())));
-    // One size for the whole window.
-    QCOMPARE(widget->font(), form_->font());
+    QVERIFY(showForm());
+    if (whileRunning) {
+        QApplication::setFont(desktop);
+        // The change reaches the widgets through the event loop.
+        QTRY_COMPARE(slot(0)->font(), desktop);
+    }
+
+    const QFont captions = control<QWidget>(QStringLiteral("Command1"))->font();
+    for (const char *name : {"Command1", "Command2", "Label2", "Text2", "Label3", "Label4", "Label5", "Label6",
+                             "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)"}) {
+        auto *widget = control<QWidget>(QString::fromLatin1(name));
+        QVERIFY2(clipped(widget).isEmpty(), qPrintable(clipped(widget)));
+        QCOMPARE(widget->font(), captions);
+    }
+    QCOMPARE(QFontInfo(captions).family(), QFontInfo(desktop).family());
+    QVERIFY(captions.pointSizeF() <= desktop.pointSizeF());
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(slot(i)->font(), desktop);
+        QCOMPARE(QFontInfo(slot(i)->font()).pointSizeF(), QFontInfo(desktop).pointSizeF());
+    }
 }
 
 void Form1Test::darkPalette_data()

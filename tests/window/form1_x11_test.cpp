@@ -1,11 +1,15 @@
-// The window hints as a real X server holds them. Xvfb runs no window manager, so the
+// The window hints as a real X server holds them, and the editing keys under the key scheme
+// of X11 desktops, which redoes with Ctrl+Shift+Z alone. Xvfb runs no window manager, so the
 // properties stay exactly as the program wrote them.
 
 #include "window/form1.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -71,6 +75,8 @@ private slots:
     void skipTaskBarOnceWhenShownAgain();
     void fixedSize();
     void noMinimiseOrMaximise();
+    void redo_data();
+    void redo();
 
 private:
     // Shows the form and tells whether _NET_WM_STATE got its last write before the map.
@@ -190,6 +196,41 @@ void Form1X11Test::noMinimiseOrMaximise()
     QVERIFY(!(motif[1] & (MwmFuncMinimize | MwmFuncMaximize)));
     QVERIFY(motif[1] & MwmFuncClose);
     QVERIFY(!(motif[2] & (MwmDecorMinimize | MwmDecorMaximize)));
+}
+
+void Form1X11Test::redo_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("key");
+
+    for (const char *target : {"Buffer(0)", "Text2"}) {
+        QTest::addRow("Ctrl+Y in %s", target) << target << Qt::KeyboardModifiers(Qt::ControlModifier) << int(Qt::Key_Y);
+        QTest::addRow("Ctrl+Shift+Z in %s", target)
+            << target << (Qt::ControlModifier | Qt::ShiftModifier) << int(Qt::Key_Z);
+    }
+}
+
+void Form1X11Test::redo()
+{
+    QFETCH(QString, target);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, key);
+
+    QVERIFY(showWatched());
+    auto *widget = form_->findChild<QWidget *>(target);
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    auto *area = qobject_cast<QPlainTextEdit *>(widget);
+    const auto contents = [edit, area] { return edit ? edit->text() : area->toPlainText(); };
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_End, edit ? Qt::NoModifier : Qt::ControlModifier);
+    const QString before = contents();
+
+    QTest::keyClicks(widget, QStringLiteral("xy"));
+    QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(contents(), before);
+    QTest::keyClick(widget, Qt::Key(key), modifiers);
+    QCOMPARE(contents(), before + QStringLiteral("xy"));
 }
 
 QTEST_MAIN(Form1X11Test)

@@ -130,18 +130,18 @@ void LargeTextTest::pasteMillion()
     QVERIFY(showForm());
     paste(slot(2), clipboard);
     QCOMPARE(held(slot(2)).size(), count);
-    QCOMPARE(countBox(2)->text(), QString::number(count));
+    QCOMPARE(countOf(2), QString::number(count));
     QCOMPARE(colourOf(2), Red);
     QCOMPARE(overLimit(2), velmora::True);
     // The other slots are untouched by the paste.
-    QCOMPARE(countBox(1)->text(), QStringLiteral("142"));
+    QCOMPARE(countOf(1), QStringLiteral("142"));
 
     // A keystroke and a Backspace at the end of the huge slot, then the blink goes on.
     QTest::keyClick(slot(2), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(slot(2), Qt::Key_X);
-    QCOMPARE(countBox(2)->text(), QString::number(count + 1));
+    QCOMPARE(countOf(2), QString::number(count + 1));
     QTest::keyClick(slot(2), Qt::Key_Backspace);
-    QCOMPARE(countBox(2)->text(), QString::number(count));
+    QCOMPARE(countOf(2), QString::number(count));
     QCOMPARE(held(slot(2)).size(), count);
     QTRY_COMPARE(colourOf(2), Black);
     QTRY_COMPARE(colourOf(2), Red);
@@ -183,7 +183,7 @@ void LargeTextTest::commandsOnFourLargeSlots()
         const QString want = QString::fromStdU16String(expected[at(i)]);
         QCOMPARE(held(slot(i)).size(), want.size());
         QVERIFY2(held(slot(i)) == want, qPrintable(QStringLiteral("slot %1").arg(i)));
-        QCOMPARE(countBox(i)->text(), QString::number(want.size()));
+        QCOMPARE(countOf(i), QString::number(want.size()));
         const bool isOver = want.size() > 160;
         QCOMPARE(overLimit(i), isOver ? velmora::True : velmora::False);
         // Only the long ones stay red; the blank slot ends empty and "fine" alone.
@@ -228,7 +228,7 @@ void LargeTextTest::hugeMaximum()
 
     const QList<int> counts{32767, 32768, 150, 166};
     for (int i = 0; i < 4; ++i) {
-        QCOMPARE(countBox(i)->text(), QString::number(counts[i]));
+        QCOMPARE(countOf(i), QString::number(counts[i]));
         QCOMPARE(colourOf(i), colours[i]);
         QCOMPARE(overLimit(i), overs[i] ? velmora::True : velmora::False);
     }

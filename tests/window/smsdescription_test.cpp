@@ -4,6 +4,11 @@
 
 #include <QtTest>
 
+#include <cstddef>
+#include <cstdint>
+
+Q_DECLARE_METATYPE(velmora::Band)
+
 class SmsDescriptionTest : public QObject {
     Q_OBJECT
 
@@ -11,6 +16,8 @@ private slots:
     void describe_data();
     void describe();
     void variationSelectorsByCodePointAlone();
+    void band_data();
+    void band();
 };
 
 void SmsDescriptionTest::describe_data()
@@ -78,6 +85,42 @@ void SmsDescriptionTest::variationSelectorsByCodePointAlone()
                                                           "Caratteri non GSM: U+%1").arg(code));
         }
     }
+}
+
+void SmsDescriptionTest::band_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<velmora::Band>("band");
+    QTest::addColumn<QString>("expected");
+
+    using velmora::Band;
+    QTest::newRow("green, plural") << 130 << 160 << Band::Ample << "Entro il massimo di 160: ancora 30 caratteri.";
+    QTest::newRow("green, empty") << 0 << 160 << Band::Ample << "Entro il massimo di 160: ancora 160 caratteri.";
+    QTest::newRow("yellow") << 131 << 160 << Band::Near << "Vicino al massimo di 160: ancora 29 caratteri.";
+    QTest::newRow("steady red, one left") << 159 << 160 << Band::Last << "Quasi al massimo di 160: ancora 1 carattere.";
+    QTest::newRow("steady red, none left") << 160 << 160 << Band::Last << "Quasi al massimo di 160: ancora 0 caratteri.";
+    QTest::newRow("over by one") << 161 << 160 << Band::Over << "Oltre il massimo di 160: 1 carattere di troppo.";
+    QTest::newRow("over by six") << 166 << 160 << Band::Over << "Oltre il massimo di 160: 6 caratteri di troppo.";
+    QTest::newRow("a negative maximum, an empty slot")
+        << 0 << -5 << Band::Over << "Oltre il massimo di -5: 5 caratteri di troppo.";
+    QTest::newRow("the lowest maximum") << 10 << -32768 << Band::Over
+                                        << "Oltre il massimo di -32768: 32778 caratteri di troppo.";
+    QTest::newRow("a zero maximum, an empty slot") << 0 << 0 << Band::Last << "Quasi al massimo di 0: ancora 0 caratteri.";
+    QTest::newRow("past 16 bits") << 1000000 << 32767 << Band::Over
+                                  << "Oltre il massimo di 32767: 967233 caratteri di troppo.";
+}
+
+void SmsDescriptionTest::band()
+{
+    QFETCH(int, count);
+    QFETCH(int, limit);
+    QFETCH(velmora::Band, band);
+    QFETCH(QString, expected);
+
+    const velmora::SlotReport report{static_cast<std::size_t>(count), static_cast<std::int16_t>(limit), band, {}};
+    QCOMPARE(describeBand(report), expected);
+    QCOMPARE(describeSlot(report), expected + QStringLiteral("\nMessaggio vuoto"));
 }
 
 QTEST_GUILESS_MAIN(SmsDescriptionTest)

@@ -1,13 +1,15 @@
 #pragma once
 
 // What the window tests share: reading a slot as the count box counts it, the colours as Qt
-// has them, and every way the toolkit can ask the window to close.
+// has them, what a screen reader hears, and every way the toolkit can ask the window to close.
 
 #include "window/form1.h"
 
 #include "logic/types.h"
 #include "tests/support/slots.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColor>
@@ -36,6 +38,13 @@ inline QString held(const QPlainTextEdit *slot)
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     return text;
+}
+
+// What a screen reader is told of a widget.
+inline QString heard(QWidget *widget, QAccessible::Text kind)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(kind) : QString();
 }
 
 enum class ClosePath { Close, CloseEvent, WindowHandle, CloseAllWindows };
@@ -83,6 +92,8 @@ protected:
     QLineEdit *maximum() const { return control<QLineEdit>(QStringLiteral("Text2")); }
     QTimer *timer() const { return control<QTimer>(QStringLiteral("Timer1")); }
     QColor colourOf(int i) const { return countBox(i)->palette().color(QPalette::Window); }
+    // The full count, which the box itself may show shortened.
+    QString countOf(int i) const { return heard(countBox(i), QAccessible::Name).section(QStringLiteral(": "), 1); }
     velmora::Flag overLimit(int i) const { return form_->module1().OverLimit[velmora::test::at(i)]; }
 
     bool showForm()
