@@ -3,6 +3,7 @@
 #include "sms.h"
 #include "types.h"
 
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -22,8 +23,11 @@ public:
     virtual void setLabel1Caption(SlotIndex index, const std::u16string &caption) = 0;
     virtual void setLabel1BackColor(SlotIndex index, IndicatorColour colour) = 0;
     virtual IndicatorColour label1BackColor(SlotIndex index) const = 0;
-    // What the slot makes as SMS, for the count box's tooltip and accessible description.
-    virtual void setLabel1Sms(SlotIndex index, const SmsSummary &summary) = 0;
+    // What the slot makes as SMS, for the count box's tooltip and accessible description;
+    // afterSwap, what it would make once "Sostituisci i caratteri non GSM" had replaced its
+    // look-alikes, is given only for a slot of more than one SMS that holds some.
+    virtual void setLabel1Sms(SlotIndex index, const SmsSummary &summary,
+                              const std::optional<SmsSummary> &afterSwap) = 0;
 };
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "handlers.h"
 
 #include "cleanup.h"
+#include "lookalikes.h"
 #include "maximum.h"
 #include "sms.h"
 
@@ -53,7 +54,12 @@ void Handlers::Buffer_Change(SlotIndex Index)
     if (band == Band::Last || band == Band::Over)
         controls_.setLabel1BackColor(Index, Red);
     module1_.OverLimit[static_cast<std::size_t>(Index)] = band == Band::Over ? True : False;
-    controls_.setLabel1Sms(Index, analyseSms(text));
+    const SmsSummary summary = analyseSms(text);
+    // A single SMS cannot get any fewer, so the swap is only worked out beyond one.
+    std::optional<SmsSummary> afterSwap;
+    if (summary.parts > 1 && hasReplaceable(text))
+        afterSwap = analyseSms(replaceLookAlikes(text));
+    controls_.setLabel1Sms(Index, summary, afterSwap);
 }
 
 void Handlers::Text2_Change()
@@ -96,6 +102,15 @@ void Handlers::Command1_Click()
 void Handlers::Command2_Click()
 {
     cleanUpEverySlot(collapseBlanks);
+}
+
+// One assignment, so that the swap is one step of the slot's history; none at all when
+// there is nothing to replace.
+void Handlers::Sostituisci_Click(SlotIndex Index)
+{
+    const SlotText text = controls_.bufferText(Index);
+    if (hasReplaceable(text))
+        controls_.setBufferText(Index, replaceLookAlikes(text));
 }
 
 } // namespace velmora

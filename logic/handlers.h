@@ -30,6 +30,8 @@ public:
     void Timer1_Timer();
     void Command1_Click();
     void Command2_Click();
+    // The slot's context-menu entry "Sostituisci i caratteri non GSM".
+    void Sostituisci_Click(SlotIndex Index);
 
     const Module1 &module1() const { return module1_; }
 

@@ -307,9 +307,10 @@ velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
             static_cast<std::uint8_t>(colour.blue())};
 }
 
-void Form1::setLabel1Sms(SlotIndex index, const velmora::SmsSummary &summary)
+void Form1::setLabel1Sms(SlotIndex index, const velmora::SmsSummary &summary,
+                         const std::optional<velmora::SmsSummary> &afterSwap)
 {
-    const QString description = describeSms(summary);
+    const QString description = describeSms(summary, afterSwap);
     Label1[at(index)]->setToolTip(description);
     Label1[at(index)]->setAccessibleDescription(description);
 }

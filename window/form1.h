@@ -59,7 +59,8 @@ private:
     void setLabel1Caption(velmora::SlotIndex index, const std::u16string &caption) override;
     void setLabel1BackColor(velmora::SlotIndex index, velmora::IndicatorColour colour) override;
     velmora::IndicatorColour label1BackColor(velmora::SlotIndex index) const override;
-    void setLabel1Sms(velmora::SlotIndex index, const velmora::SmsSummary &summary) override;
+    void setLabel1Sms(velmora::SlotIndex index, const velmora::SmsSummary &summary,
+                      const std::optional<velmora::SmsSummary> &afterSwap) override;
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;

@@ -38,14 +38,21 @@ QString codePoint(char32_t c)
     return QStringLiteral("U+") + QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, u'0');
 }
 
+QString partsAndEncoding(const velmora::SmsSummary &summary)
+{
+    QString out = QString::number(summary.parts);
+    out += summary.encoding == velmora::SmsEncoding::Gsm7Bit ? u" SMS (GSM 7 bit)" : u" SMS (Unicode)";
+    return out;
+}
+
 } // namespace
 
-QString describeSms(const velmora::SmsSummary &summary)
+QString describeSms(const velmora::SmsSummary &summary, const std::optional<velmora::SmsSummary> &afterSwap)
 {
     if (summary.parts == 0)
         return QStringLiteral("Messaggio vuoto");
-    QString out = QString::number(summary.parts);
-    out += summary.encoding == velmora::SmsEncoding::Gsm7Bit ? u" SMS (GSM 7 bit), ancora " : u" SMS (Unicode), ancora ";
+    QString out = partsAndEncoding(summary);
+    out += u", ancora ";
     out += QString::number(summary.roomLeft);
     out += summary.roomLeft == 1 ? u" carattere" : u" caratteri";
     if (summary.nonGsm.empty())
@@ -63,5 +70,7 @@ QString describeSms(const velmora::SmsSummary &summary)
     }
     if (summary.moreNonGsm)
         out += u", …";
+    if (afterSwap && afterSwap->parts != 0 && afterSwap->parts < summary.parts)
+        out += QStringLiteral("\nCon \"Sostituisci i caratteri non GSM\": ") + partsAndEncoding(*afterSwap);
     return out;
 }

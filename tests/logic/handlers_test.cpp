@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -141,6 +142,37 @@ TEST(Evaluation, DescribesEachSlotAsSms)
     EXPECT_EQ(w.controls.summaries[1], SmsSummary{});
 }
 
+// What the swap would make is worked out only where it could save an SMS: beyond one, and
+// with something to replace.
+struct AfterSwapCase {
+    const char *name;
+    std::u16string text;
+    std::optional<SmsSummary> afterSwap;
+};
+
+void PrintTo(const AfterSwapCase &c, std::ostream *os) { *os << c.name; }
+
+class AfterSwap : public testing::TestWithParam<AfterSwapCase> {};
+
+TEST_P(AfterSwap, GivenOnlyWhereItCouldSave)
+{
+    FakeWindow w;
+    w.controls.buffers[2] = GetParam().text;
+    w.handlers.Buffer_Change(2);
+    EXPECT_EQ(w.controls.afterSwaps[2], GetParam().afterSwap);
+    EXPECT_EQ(w.controls.summaries[2], analyseSms(GetParam().text)) << "the summary is the text's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AfterSwap, testing::ValuesIn(std::vector<AfterSwapCase>{
+    {"GsmInTwoParts", SlotText(200, u'x'), std::nullopt},
+    {"OneSmsWithQuotes", u"\u201cCiao\u201d", std::nullopt},
+    {"NothingReplaceable", u"\u00e7" + SlotText(149, u'x'), std::nullopt},
+    {"QuotesAndCapitalBackToGsm", u"\u201c\u00c8\u201d" + SlotText(146, u'x'),
+     SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}},
+    {"EmojiStaysUnicode", u"\u2026\U0001F600" + SlotText(140, u'x'),
+     SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 3, .roomLeft = 56, .nonGsm = {0x1F600}}},
+}), [](const testing::TestParamInfo<AfterSwapCase> &p) { return std::string(p.param.name); });
+
 // Typing "140" into the maximum field passes through "1" and "14"; each step
 // re-evaluates all four slots in order, parsing the field again for each.
 TEST(Text2Change, ReevaluatesEverySlotInOrder)
@@ -160,6 +192,37 @@ TEST(Text2Change, ReevaluatesEverySlotInOrder)
     }
     EXPECT_EQ(w.controls.colours, (std::array<IndicatorColour, 4>{Green, Green, Green, Green}));
     EXPECT_EQ(w.handlers.module1().OverLimit, (std::array<Flag, 4>{False, False, False, False}));
+}
+
+// --- Sostituisci i caratteri non GSM ---------------------------------------------------
+
+// One assignment of the replaced text to the clicked slot alone, whose evaluation follows.
+TEST(Sostituisci, AssignsTheReplacedTextOnce)
+{
+    FakeWindow w;
+    w.controls.buffers = StartupTexts;
+    w.controls.buffers[1] = u"\u201cGi\u00e0\u201d \u00c8 l\u2019una\u2026\r\n\u00c8";
+    w.handlers.Form_Load();
+    w.controls.log.clear();
+
+    w.handlers.Sostituisci_Click(1);
+
+    const SlotText replaced = u"\"Gi\u00e0\" E' l'una...\r\nE'";
+    EXPECT_EQ(w.controls.buffers[1], replaced);
+    EXPECT_EQ(w.controls.logOf("set"), std::vector<std::string>{"set 1"});
+    EXPECT_EQ(w.controls.logOf("caption"), std::vector<std::string>{"caption 1"});
+    EXPECT_EQ(w.controls.captions[1], decimalCaption(replaced.size()));
+    EXPECT_EQ(w.controls.summaries[1].encoding, SmsEncoding::Gsm7Bit);
+    for (SlotIndex i : {0, 2, 3})
+        EXPECT_EQ(w.controls.buffers[at(i)], StartupTexts[at(i)]);
+}
+
+TEST(Sostituisci, NothingToReplaceAssignsNothing)
+{
+    FakeWindow w;
+    w.controls.buffers[0] = u"\u00e8 gi\u00e0 \u00e7a \U0001F600\u200d\U0001F600";
+    w.handlers.Sostituisci_Click(0);
+    EXPECT_EQ(w.controls.log, std::vector<std::string>{"read 0"});
 }
 
 // --- Blinking ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "slots.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ public:
     std::array<std::u16string, SlotCount> captions;
     std::array<IndicatorColour, SlotCount> colours{Green, Green, Green, Green};
     std::array<SmsSummary, SlotCount> summaries;
+    std::array<std::optional<SmsSummary>, SlotCount> afterSwaps;
     Handlers *handlers = nullptr;
     mutable std::vector<std::string> log;
 
@@ -66,10 +68,11 @@ public:
         colours[at(i)] = colour;
     }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
-    void setLabel1Sms(SlotIndex i, const SmsSummary &summary) override
+    void setLabel1Sms(SlotIndex i, const SmsSummary &summary, const std::optional<SmsSummary> &afterSwap) override
     {
         note("sms", i);
         summaries[at(i)] = summary;
+        afterSwaps[at(i)] = afterSwap;
     }
 
     // The logged operations of one kind, in order.

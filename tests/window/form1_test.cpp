@@ -431,7 +431,8 @@ void Form1Test::smsToolTip()
     keys.addKeyClicks(QStringLiteral("\u00c8"));
     keys.simulate(slot(0));
 
-    const QString unicode = QStringLiteral("3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8");
+    const QString unicode = QStringLiteral("3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8\n"
+                                           "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
     QCOMPARE(countBox(0)->toolTip(), unicode);
     QCOMPARE(countBox(0)->accessibleDescription(), unicode);
 }
