@@ -73,21 +73,6 @@ QTestEventList replacing(const QString &text)
     return events;
 }
 
-struct PaletteGuard {
-    QPalette saved = QApplication::palette();
-    ~PaletteGuard() { QApplication::setPalette(saved); }
-};
-
-QPalette darkDesktop()
-{
-    QPalette dark;
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        dark.setColor(role, QColor(0x20, 0x20, 0x20));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
-    return dark;
-}
-
 enum class Answer { Yes, No, Enter, Escape };
 
 } // namespace

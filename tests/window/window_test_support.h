@@ -1,7 +1,7 @@
 #pragma once
 
 // What the window tests share: reading a slot as the count box counts it, the colours as Qt
-// has them, and every way the toolkit can ask the window to close.
+// has them, a dark palette, and every way the toolkit can ask the window to close.
 
 #include "window/form1.h"
 
@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaType>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTimer>
@@ -36,6 +37,23 @@ inline QString held(const QPlainTextEdit *slot)
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     return text;
+}
+
+// The application palette as it was, put back when the test ends, however it ends.
+struct PaletteGuard {
+    QPalette saved = QApplication::palette();
+    ~PaletteGuard() { QApplication::setPalette(saved); }
+};
+
+// Light text on dark backgrounds, as a dark desktop theme gives them.
+inline QPalette darkDesktop()
+{
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    return dark;
 }
 
 enum class ClosePath { Close, CloseEvent, WindowHandle, CloseAllWindows };
