@@ -1,15 +1,18 @@
 #include "form1.h"
+#include "nongsmmarks.h"
 #include "smsdescription.h"
 
 #include "captionfit.h"
 #include "platform.h"
 
+#include "logic/lookalikes.h"
 #include "logic/startup.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -131,13 +134,16 @@ void Form1::createControls()
                                  fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(velmora::Green));
         Label1[at(i)]->setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
 
-        auto *slot = new QPlainTextEdit(QString::fromStdU16String(velmora::StartupTexts[at(i)]), this);
+        auto *slot = new QPlainTextEdit(this);
+        new NonGsmMarks(slot->document());
+        slot->setPlainText(QString::fromStdU16String(velmora::StartupTexts[at(i)]));
         slot->setObjectName(QStringLiteral("Buffer(%1)").arg(i));
         slot->setGeometry(fromTwips(600, slotTop(i), 5055, 735));
         slot->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         slot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         slot->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         slot->setTabChangesFocus(true);
+        slot->setContextMenuPolicy(Qt::CustomContextMenu);
         slot->setAccessibleName(QStringLiteral("Messaggio %1").arg(i + 1));
         Buffer[at(i)] = slot;
     }
@@ -182,8 +188,11 @@ void Form1::setFocusOrder()
 
 void Form1::connectEvents()
 {
-    for (SlotIndex i = 0; i < SlotCount; ++i)
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
         connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this, [this, i] { handlers_.Buffer_Change(i); });
+        connect(Buffer[at(i)], &QPlainTextEdit::customContextMenuRequested, this,
+                [this, i](const QPoint &position) { showBufferMenu(i, position); });
+    }
     connect(Text2, &QLineEdit::textChanged, this, [this] { handlers_.Text2_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { handlers_.Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { handlers_.Command2_Click(); });
@@ -224,6 +233,23 @@ void Form1::Form_QueryUnload(velmora::Flag &Cancel, [[maybe_unused]] int UnloadM
     // A box closed in any other way is no Yes.
     if (question.clickedButton() != question.button(QMessageBox::Yes))
         Cancel = velmora::True;
+}
+
+// The toolkit's own menu, whole, and the look-alike swap under it. It pops up and returns,
+// as the toolkit's does, and is deleted once closed.
+void Form1::showBufferMenu(SlotIndex index, const QPoint &position)
+{
+    QPlainTextEdit *slot = Buffer[at(index)];
+    QMenu *menu = slot->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    // S is the one letter no standard entry takes, in Italian or in English.
+    QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
+    swap->setObjectName(QStringLiteral("Sostituisci"));
+    swap->setEnabled(velmora::hasReplaceable(bufferText(index)));
+    connect(swap, &QAction::triggered, this, [this, index] { handlers_.Sostituisci_Click(index); });
+    // A scroll area gives the position in its viewport's coordinates.
+    menu->popup(slot->viewport()->mapToGlobal(position));
 }
 
 velmora::SlotText Form1::bufferText(SlotIndex index) const

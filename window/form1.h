@@ -4,6 +4,8 @@
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
+// Each slot's context menu is the toolkit's with the look-alike swap added, and each
+// slot's characters outside GSM are marked (nongsmmarks.h).
 // captionfit.h finds the font size at which every caption fits its control; platform.h
 // holds what differs between window systems (the task bar, the title-bar text colour, the
 // quit after the close).
@@ -22,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPlainTextEdit;
+class QPoint;
 class QPushButton;
 class QShowEvent;
 class QTimer;
@@ -51,6 +54,7 @@ private:
     void connectEvents();
 
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
+    void showBufferMenu(velmora::SlotIndex index, const QPoint &position);
 
     velmora::SlotText bufferText(velmora::SlotIndex index) const override;
     void setBufferText(velmora::SlotIndex index, const velmora::SlotText &text) override;
