@@ -22,6 +22,24 @@ Band bandOf(std::size_t count, std::int16_t limit)
     return Band::Ample;
 }
 
+namespace {
+
+// Runs on every keystroke, so it rules out the swap from the summary alone wherever it can:
+// a single SMS cannot get any fewer, every look-alike is outside GSM, and when the list of
+// non-GSM characters is whole, a look-alike would be on it.
+bool swapMaySave(const SmsSummary &summary)
+{
+    if (summary.parts <= 1 || summary.encoding == SmsEncoding::Gsm7Bit)
+        return false;
+    if (summary.moreNonGsm)
+        return true;
+    return std::any_of(summary.nonGsm.begin(), summary.nonGsm.end(), [](char32_t c) {
+        return c <= 0xFFFF && lookAlikeReplacement(static_cast<char16_t>(c));
+    });
+}
+
+} // namespace
+
 std::u16string decimalCaption(std::size_t count)
 {
     const std::string digits = std::to_string(count);
@@ -55,9 +73,8 @@ void Handlers::Buffer_Change(SlotIndex Index)
         controls_.setLabel1BackColor(Index, Red);
     module1_.OverLimit[static_cast<std::size_t>(Index)] = band == Band::Over ? True : False;
     const SmsSummary summary = analyseSms(text);
-    // A single SMS cannot get any fewer, so the swap is only worked out beyond one.
     std::optional<SmsSummary> afterSwap;
-    if (summary.parts > 1 && hasReplaceable(text))
+    if (swapMaySave(summary) && hasReplaceable(text))
         afterSwap = analyseSms(replaceLookAlikes(text));
     controls_.setLabel1Sms(Index, summary, afterSwap);
 }
