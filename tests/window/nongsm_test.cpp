@@ -137,8 +137,11 @@ void NonGsmTest::pasteOver(QPlainTextEdit *target, const QString &text)
     QGuiApplication::clipboard()->setText(text);
     target->setFocus();
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    // Pasting nothing would leave the selection.
-    QTest::keyClick(target, text.isEmpty() ? Qt::Key_Delete : Qt::Key_V, text.isEmpty() ? Qt::NoModifier : Qt::ControlModifier);
+    // Pasting nothing would leave the selection as it was.
+    if (text.isEmpty())
+        QTest::keyClick(target, Qt::Key_Delete);
+    else
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 }
 
 // The context menu as a right click at the middle of the slot, or the keyboard's menu key,
@@ -180,7 +183,8 @@ void NonGsmTest::marks_data()
     QTest::newRow("marks in every paragraph, none on the line breaks")
         << QStringLiteral("\u00c8\r\nx\r\n\u201c") << QList<int>{0, 4};
     QTest::newRow("all GSM: extension characters, accents, Greek capitals, line breaks")
-        << QStringLiteral("\u20ac[]{}^~\\|\f \u00e8\u00e9\u00e0\u00ec\u00f2\u00f9 \u00c4\u00d6\u00dc \u0394\u03a9\r\nfine")
+        << QStringLiteral("\u20ac[]{}^~\\|\f \u00e8\u00e9\u00e0\u00ec\u00f2\u00f9 \u00c4\u00d6\u00dc "
+                          "\u0394\u03a9\r\nfine")
         << QList<int>{};
     QTest::newRow("empty") << QString() << QList<int>{};
 }
@@ -342,14 +346,15 @@ void NonGsmTest::swapEntry_data()
     QTest::addColumn<QString>("swapped");
 
     QTest::newRow("quotes, dashes, ellipsis, spaces, invisibles, capitals")
-        << QStringLiteral("\u201cGi\u00e0\u201d \u2013 \u00c8 l\u2019una\u2026\u00a0fine\u200b\u00ad \u00ab\u00c0\u00bb")
+        << QStringLiteral("\u201cGi\u00e0\u201d \u2013 \u00c8 l\u2019una\u2026\u00a0fine\u200b\u00ad "
+                          "\u00ab\u00c0\u00bb")
         << QStringLiteral("\"Gi\u00e0\" - E' l'una... fine \"A'\"");
     QTest::newRow("each beside a line break")
         << QStringLiteral("\u00ab\r\n\u2014\r\n\u2026\r\n\u00d9") << QStringLiteral("\"\r\n-\r\n...\r\nU'");
     QTest::newRow("an emoji stays, the dash beside it goes")
         << QStringLiteral("\U0001F600\u2014ok") << QStringLiteral("\U0001F600-ok");
-    QTest::newRow("accented letters that GSM has: disabled") << QStringLiteral("\u00e8 \u00e9 \u00e0 \u00ec \u00f2 \u00f9")
-                                                              << QString();
+    QTest::newRow("accented letters that GSM has: disabled")
+        << QStringLiteral("\u00e8 \u00e9 \u00e0 \u00ec \u00f2 \u00f9") << QString();
     QTest::newRow("a family emoji keeps its joiners: disabled")
         << QStringLiteral("\U0001F468\u200d\U0001F469\u200d\U0001F467") << QString();
     QTest::newRow("other letters outside GSM: disabled") << QStringLiteral("\u00e7a \u00ea \u0436") << QString();

@@ -95,9 +95,11 @@ void SmsDescriptionTest::afterSwap_data()
         << QStringLiteral("\U0001F600") + QString(70, u'\u200b')
         << QStringLiteral("Con \"Sostituisci i caratteri non GSM\": 1 SMS (Unicode)");
     QTest::newRow("as many SMS: no line")
-        << QStringLiteral("\u2026\U0001F600") + QString(140, u'x') << QStringLiteral("Caratteri non GSM: \u2026 U+2026, \U0001F600 U+1F600");
+        << QStringLiteral("\u2026\U0001F600") + QString(140, u'x')
+        << QStringLiteral("Caratteri non GSM: \u2026 U+2026, \U0001F600 U+1F600");
     QTest::newRow("more SMS, each ellipsis being three dots: no line")
-        << QStringLiteral("\U0001F600") + QString(60, u'\u2026') << QStringLiteral("Caratteri non GSM: \U0001F600 U+1F600, \u2026 U+2026");
+        << QStringLiteral("\U0001F600") + QString(60, u'\u2026')
+        << QStringLiteral("Caratteri non GSM: \U0001F600 U+1F600, \u2026 U+2026");
     QTest::newRow("nothing left to send: no line")
         << QString(140, u'\u200b') << QStringLiteral("Caratteri non GSM: U+200B");
 }
