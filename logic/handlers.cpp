@@ -73,18 +73,21 @@ void Handlers::Timer1_Timer()
 }
 
 // Both commands: trim (always assigning), read back, rewrite, assign. Every assignment
-// raises the slot's change notification, which is what re-evaluates the slot. The text
-// read is trimmed and rewritten in place, so the command itself makes no copy of it.
+// raises the slot's change notification, which is what re-evaluates the slot; both make one
+// step of the slot's undo history. The text read is trimmed and rewritten in place, so the
+// command itself makes no copy of it.
 template <typename Rule>
 void Handlers::cleanUpEverySlot(Rule rule)
 {
     for (SlotIndex i = 0; i < SlotCount; ++i) {
+        controls_.beginBufferRewrite(i);
         SlotText text = controls_.bufferText(i);
         trimBlanks(text);
         controls_.setBufferText(i, text);
         text = controls_.bufferText(i);
         rule(text);
         controls_.setBufferText(i, text);
+        controls_.endBufferRewrite(i);
     }
 }
 

@@ -4,9 +4,10 @@
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
-// captionfit.h finds the font size at which every caption fits its control; platform.h
-// holds what differs between window systems (the task bar, the title-bar text colour, the
-// quit after the close).
+// captionfit.h finds the font size at which every caption fits its control; slotedits.h the
+// local edits by which the program's assignments change a slot, each one undo step;
+// platform.h holds what differs between window systems (the task bar, the title-bar text
+// colour, the quit after the close).
 
 #include "logic/controls.h"
 #include "logic/handlers.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <string_view>
 
 class QCloseEvent;
 class QLabel;
@@ -53,13 +55,18 @@ private:
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
 
     velmora::SlotText bufferText(velmora::SlotIndex index) const override;
-    void setBufferText(velmora::SlotIndex index, const velmora::SlotText &text) override;
-    bool trimEnds(velmora::SlotIndex index, const velmora::SlotText &current, const velmora::SlotText &text);
+    void setBufferText(velmora::SlotIndex index, std::u16string_view text) override;
+    void beginBufferRewrite(velmora::SlotIndex index) override;
+    void endBufferRewrite(velmora::SlotIndex index) override;
     std::u16string text2Text() const override;
     void setLabel1Caption(velmora::SlotIndex index, const std::u16string &caption) override;
     void setLabel1BackColor(velmora::SlotIndex index, velmora::IndicatorColour colour) override;
     velmora::IndicatorColour label1BackColor(velmora::SlotIndex index) const override;
     void setLabel1Sms(velmora::SlotIndex index, const velmora::SmsSummary &summary) override;
+
+    // Per slot, whether a rewrite is open and whether it has edited the slot yet.
+    enum class Rewrite { None, Open, Edited };
+    std::array<Rewrite, velmora::SlotCount> rewrites_{};
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;

@@ -113,8 +113,8 @@ TEST(Cleanup, MatchesTheRuleOnEveryShape)
 }
 
 // With no change notification wired, a command shows what it does by itself: per slot in
-// order, read, trim-assign (even with nothing to trim), read back, assign; and it never
-// evaluates a slot, so no count box is touched.
+// order and inside one rewrite of the slot, read, trim-assign (even with nothing to trim),
+// read back, assign; and it never evaluates a slot, so no count box is touched.
 TEST(Cleanup, SharedFrameWithoutEvaluations)
 {
     for (const Command command : {Refresh, NoDoubleBlanks}) {
@@ -126,7 +126,7 @@ TEST(Cleanup, SharedFrameWithoutEvaluations)
 
         std::vector<std::string> frame;
         for (const char *slot : {"0", "1", "2", "3"}) {
-            for (const char *op : {"read ", "set ", "read ", "set "})
+            for (const char *op : {"begin ", "read ", "set ", "read ", "set ", "end "})
                 frame.push_back(std::string(op) + slot);
         }
         EXPECT_EQ(controls.log, frame);
