@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -36,11 +38,22 @@ public:
     const Module1 &module1() const { return module1_; }
 
 private:
-    template <typename Rule>
-    void cleanUpEverySlot(Rule rule);
+    void evaluate(SlotIndex Index, std::u16string_view text, bool describe);
+    template <typename Changes, typename Rule>
+    void cleanUpEverySlot(Changes changes, Rule rule);
+
+    // The slot a command is rewriting and the text it has just assigned to it, which the
+    // evaluations that the assignment raises take instead of reading the slot again; and
+    // whether such an evaluation still has to describe that text as SMS.
+    struct Rewrite {
+        SlotIndex index;
+        std::u16string_view text;
+        bool describe;
+    };
 
     Controls &controls_;
     Module1 module1_;
+    std::optional<Rewrite> rewrite_;
 };
 
 } // namespace velmora

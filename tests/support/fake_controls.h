@@ -17,12 +17,12 @@ namespace velmora::test {
 enum class Logging { On, Off };
 
 // Slots, maximum and count boxes as plain values. Setting a slot's text raises the change
-// notification as the real window does, even when the text stays the same; with no
-// handlers attached nothing is notified, which shows what a handler does by itself.
+// notification as the real window does, by default even when the text stays the same; with
+// no handlers attached nothing is notified, which shows what a handler does by itself.
 //
-// With logging on, every operation is logged in order as "read i", "set i", "text2",
-// "caption i", "colour i" (a colour write) or "sms i", so tests can check the order of
-// what the handlers do.
+// With logging on, every operation is logged in order as "read i", "set i", "begin i" and
+// "end i" (a rewrite's bounds), "text2", "caption i", "colour i" (a colour write) or
+// "sms i", so tests can check the order of what the handlers do.
 class FakeControls : public Controls {
 public:
     explicit FakeControls(Logging logging = Logging::On)
@@ -37,6 +37,8 @@ public:
     std::array<SmsSummary, SlotCount> summaries;
     std::array<std::optional<SmsSummary>, SlotCount> afterSwaps;
     Handlers *handlers = nullptr;
+    // False skips an assignment that changes nothing, as the real window does.
+    bool notifyUnchanged = true;
     mutable std::vector<std::string> log;
 
     SlotText bufferText(SlotIndex i) const override
@@ -44,13 +46,17 @@ public:
         note("read", i);
         return buffers[at(i)];
     }
-    void setBufferText(SlotIndex i, const SlotText &text) override
+    void setBufferText(SlotIndex i, std::u16string_view text) override
     {
         note("set", i);
+        if (!notifyUnchanged && buffers[at(i)] == text)
+            return;
         buffers[at(i)] = text;
         if (handlers)
             handlers->Buffer_Change(i);
     }
+    void beginBufferRewrite(SlotIndex i) override { note("begin", i); }
+    void endBufferRewrite(SlotIndex i) override { note("end", i); }
     std::u16string text2Text() const override
     {
         if (logging_)
