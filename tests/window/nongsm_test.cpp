@@ -412,7 +412,6 @@ void NonGsmTest::swapIsOneEvaluation()
 
 void NonGsmTest::swapUndoneByOneCtrlZ()
 {
-    QSKIP("the slot assignment that keeps the undo history is not merged yet");
     QVERIFY(showForm());
     const QString typed = QStringLiteral("\u201cCiao\u201d \u00c8 l\u2019una\u2026\r\nA domani \u2014 M.");
     pasteOver(slot(2), typed);
