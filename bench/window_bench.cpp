@@ -1,7 +1,7 @@
 // The window with long slots, each figure beside the toolkit's own cost in the same run:
 // a keystroke in Form1 beside the same keystroke in a bare QPlainTextEdit and one read of
-// its text, the evaluation alone, and each command on four slots beside setPlainText of
-// four texts. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// its text, a paste over a whole slot beside the same paste in a bare one, the evaluation
+// alone, and each command on four slots beside setPlainText of four texts. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
 
 #include "tests/support/slots.h"
@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,10 +22,14 @@
 
 namespace {
 
-// A long draft as the toolkit takes it.
-QString draftText(std::int64_t length, std::uint32_t seed)
+// A long draft as the toolkit takes it. With nonGsm, every word "è" is "È" instead, outside
+// the GSM alphabet, about one character in 150.
+QString draftText(std::int64_t length, std::uint32_t seed, std::int64_t nonGsm = 0)
 {
-    return QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(length), seed));
+    QString text = QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(length), seed));
+    if (nonGsm != 0)
+        text.replace(u'\u00e8', u'\u00c8');
+    return text;
 }
 
 // A slot's twin: same size, scroll bars and wrapping, but connected to nothing.
@@ -79,7 +84,7 @@ void BM_ReadText(benchmark::State &state)
 void BM_KeystrokeBare(benchmark::State &state)
 {
     auto edit = bareSlot();
-    edit->setPlainText(draftText(state.range(0), 1));
+    edit->setPlainText(draftText(state.range(0), 1, state.range(1)));
     typeAndErase(state, edit.get());
 }
 
@@ -87,8 +92,38 @@ void BM_KeystrokeForm1(benchmark::State &state)
 {
     Form1 form;
     form.show();
-    slotOf(form, 0)->setPlainText(draftText(state.range(0), 1));
+    slotOf(form, 0)->setPlainText(draftText(state.range(0), 1, state.range(1)));
     typeAndErase(state, slotOf(form, 0));
+}
+
+// One iteration selects the whole slot and pastes the text over it with Ctrl+A, Ctrl+V,
+// then lets the event loop repaint.
+void selectAllAndPaste(benchmark::State &state, QPlainTextEdit *edit)
+{
+    QGuiApplication::clipboard()->setText(draftText(state.range(0), 1, state.range(1)));
+    edit->setFocus();
+    for (auto _ : state) {
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_V}) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+            QCoreApplication::sendEvent(edit, &down);
+            QCoreApplication::sendEvent(edit, &up);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+void BM_PasteBare(benchmark::State &state)
+{
+    auto edit = bareSlot();
+    selectAllAndPaste(state, edit.get());
+}
+
+void BM_PasteForm1(benchmark::State &state)
+{
+    Form1 form;
+    form.show();
+    selectAllAndPaste(state, slotOf(form, 0));
 }
 
 // The evaluation alone: the slot's change notification with the text as it stands.
@@ -161,8 +196,22 @@ void BM_Command2NoSpaziDoppi(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ReadText)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeBare)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KeystrokeForm1)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeBare)
+    ->ArgsProduct({{160, 100'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"", "nonGsm"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeForm1)
+    ->ArgsProduct({{160, 100'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"", "nonGsm"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PasteBare)
+    ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"", "nonGsm"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteForm1)
+    ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
+    ->ArgNames({"", "nonGsm"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluationForm1)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetPlainTextFourBare)
     ->ArgsProduct({{100'000, 1'000'000}, {0, 1, 2}})

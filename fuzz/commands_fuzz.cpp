@@ -3,6 +3,7 @@
 #include "fuzz_support.h"
 #include "logic/handlers.h"
 #include "logic/maximum.h"
+#include "logic/sms.h"
 #include "tests/support/fake_controls.h"
 #include "tests/support/slots.h"
 
@@ -19,19 +20,21 @@ using velmora::SlotText;
 using velmora::test::at;
 using velmora::test::withoutEndBlanks;
 
-// Four slots and a maximum, loaded as the program starts.
+// Four slots and a maximum, loaded as the program starts; the slots raise their change
+// notification for every assignment, or, as the real window, only for one that changes them.
 struct Window : velmora::test::FakeWindow {
-    Window(const std::array<SlotText, SlotCount> &texts, const std::u16string &maximum)
+    Window(const std::array<SlotText, SlotCount> &texts, const std::u16string &maximum, bool notifyUnchanged)
         : FakeWindow(velmora::test::Logging::Off)
     {
+        controls.notifyUnchanged = notifyUnchanged;
         controls.buffers = texts;
         controls.text2 = maximum;
         handlers.Form_Load();
     }
 };
 
-// Every count box shows its slot's length and the colour of its band; the flag says
-// exactly whether the slot is over the maximum.
+// Every count box shows its slot's length and the colour of its band and describes its
+// text as SMS; the flag says exactly whether the slot is over the maximum.
 void checkCountBoxes(const Window &w)
 {
     const std::int64_t limit = velmora::readMaximum(w.controls.text2);
@@ -45,6 +48,7 @@ void checkCountBoxes(const Window &w)
             : count <= limit - 10                                    ? velmora::Yellow
                                                                      : velmora::Red;
         FUZZ_CHECK(w.controls.colours[at(i)] == expected);
+        FUZZ_CHECK(w.controls.reports[at(i)].sms == velmora::analyseSms(w.controls.buffers[at(i)]));
     }
 }
 
@@ -123,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         start = end + 1;
     }
 
-    Window collapsed(texts, maximum);
+    Window collapsed(texts, maximum, true);
     checkCountBoxes(collapsed);
     checkTicks(collapsed);
     collapsed.handlers.Command2_Click();
@@ -135,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(collapsed.controls.buffers == once);
     checkCountBoxes(collapsed);
 
-    Window refreshed(texts, maximum);
+    Window refreshed(texts, maximum, false);
     refreshed.handlers.Command1_Click();
     for (SlotIndex i = 0; i < SlotCount; ++i)
         checkRefresh(texts[at(i)], refreshed.controls.buffers[at(i)]);

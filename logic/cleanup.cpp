@@ -1,5 +1,6 @@
 #include "cleanup.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,18 +26,20 @@ bool blockHasDoubleBlank(const char16_t *p)
 
 } // namespace
 
-void trimBlanks(SlotText &text)
+std::u16string_view trimBlanks(std::u16string_view text)
 {
-    const auto last = text.find_last_not_of(u' ');
-    if (last == SlotText::npos) {
-        text.clear();
-        return;
-    }
-    text.resize(last + 1);
-    text.erase(0, text.find_first_not_of(u' '));
+    const std::size_t first = text.find_first_not_of(u' ');
+    if (first == std::u16string_view::npos)
+        return text.substr(0, 0);
+    return text.substr(first, text.find_last_not_of(u' ') + 1 - first);
 }
 
-void lineBreaksToBlanks(SlotText &text)
+bool hasLineBreak(std::u16string_view text)
+{
+    return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+std::size_t lineBreaksToBlanks(std::span<char16_t> text)
 {
     char16_t *const chars = text.data();
     const std::size_t size = text.size();
@@ -47,9 +50,15 @@ void lineBreaksToBlanks(SlotText &text)
     }
     for (; j < size; ++j)
         chars[j] = isLineBreak(chars[j]) ? u' ' : chars[j];
+    return size;
 }
 
-void collapseBlanks(SlotText &text)
+bool hasDoubleBlank(std::u16string_view text)
+{
+    return text.find(u"  ") != std::u16string_view::npos;
+}
+
+std::size_t collapseBlanks(std::span<char16_t> text)
 {
     char16_t *const chars = text.data();
     const std::size_t size = text.size();
@@ -79,7 +88,7 @@ void collapseBlanks(SlotText &text)
     for (; j + 1 < size; ++j)
         dropIfDoubleBlank(j);
     moveDown(size);
-    text.resize(kept);
+    return kept;
 }
 
 } // namespace velmora

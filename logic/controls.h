@@ -3,7 +3,9 @@
 #include "sms.h"
 #include "types.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -13,13 +15,19 @@ struct SlotReport;
 // implements them on its widgets; tests implement them on plain strings.
 //
 // Contract: setBufferText raises the slot's change notification, exactly as an edit by the
-// user would, so that Handlers::Buffer_Change runs for that slot (nested or right after).
+// user would, so that Handlers::Buffer_Change runs for that slot (nested or right after);
+// the window may skip an assignment that changes nothing. Afterwards the slot holds the
+// text as given (its line breaks as CR LF), and each assignment is one step of the slot's
+// undo history, except that the assignments between beginBufferRewrite and
+// endBufferRewrite of the slot make one step together.
 class Controls {
 public:
     virtual ~Controls() = default;
 
     virtual SlotText bufferText(SlotIndex index) const = 0;
-    virtual void setBufferText(SlotIndex index, const SlotText &text) = 0;
+    virtual void setBufferText(SlotIndex index, std::u16string_view text) = 0;
+    virtual void beginBufferRewrite(SlotIndex index) = 0;
+    virtual void endBufferRewrite(SlotIndex index) = 0;
     virtual std::u16string text2Text() const = 0;
     virtual void setLabel1Caption(SlotIndex index, const std::u16string &caption) = 0;
     virtual void setLabel1BackColor(SlotIndex index, IndicatorColour colour) = 0;

@@ -1,10 +1,12 @@
 #include "handlers.h"
 
 #include "cleanup.h"
+#include "lookalikes.h"
 #include "maximum.h"
 #include "sms.h"
 
 #include <algorithm>
+#include <span>
 
 namespace velmora {
 
@@ -20,6 +22,24 @@ Band bandOf(std::size_t count, std::int16_t limit)
         return Band::Near;
     return Band::Ample;
 }
+
+namespace {
+
+// Runs on every keystroke, so it rules out the swap from the summary alone wherever it can:
+// a single SMS cannot get any fewer, every look-alike is outside GSM, and when the list of
+// non-GSM characters is whole, a look-alike would be on it.
+bool swapMaySave(const SmsSummary &summary)
+{
+    if (summary.parts <= 1 || summary.encoding == SmsEncoding::Gsm7Bit)
+        return false;
+    if (summary.moreNonGsm)
+        return true;
+    return std::any_of(summary.nonGsm.begin(), summary.nonGsm.end(), [](char32_t c) {
+        return c <= 0xFFFF && lookAlikeReplacement(static_cast<char16_t>(c));
+    });
+}
+
+} // namespace
 
 std::u16string decimalCaption(std::size_t count)
 {
@@ -41,7 +61,17 @@ void Handlers::Form_Load()
 
 void Handlers::Buffer_Change(SlotIndex Index)
 {
+    if (rewrite_ && rewrite_->index == Index) {
+        evaluate(Index, rewrite_->text, rewrite_->describe);
+        rewrite_->describe = false;
+        return;
+    }
     const SlotText text = controls_.bufferText(Index);
+    evaluate(Index, text, true);
+}
+
+void Handlers::evaluate(SlotIndex Index, std::u16string_view text, bool describe)
+{
     const std::size_t count = text.size();
     const std::int16_t limit = readMaximum(controls_.text2Text());
     const Band band = bandOf(count, limit);
@@ -54,7 +84,12 @@ void Handlers::Buffer_Change(SlotIndex Index)
     if (band == Band::Last || band == Band::Over)
         controls_.setLabel1BackColor(Index, Red);
     module1_.OverLimit[static_cast<std::size_t>(Index)] = band == Band::Over ? True : False;
-    controls_.setLabel1Report(Index, SlotReport{count, limit, band, analyseSms(text)});
+    if (!describe)
+        return;
+    SlotReport report{count, limit, band, analyseSms(text), std::nullopt};
+    if (swapMaySave(report.sms) && hasReplaceable(text))
+        report.afterSwap = analyseSms(replaceLookAlikes(text));
+    controls_.setLabel1Report(Index, report);
 }
 
 void Handlers::Text2_Change()
@@ -73,30 +108,48 @@ void Handlers::Timer1_Timer()
     }
 }
 
-// Both commands: trim (always assigning), read back, rewrite, assign. Every assignment
-// raises the slot's change notification, which is what re-evaluates the slot. The text
-// read is trimmed and rewritten in place, so the command itself makes no copy of it.
-template <typename Rule>
-void Handlers::cleanUpEverySlot(Rule rule)
+// Both commands, per slot: read it once, assign it trimmed (always), rewrite the trimmed
+// text in place by the rule and assign the result (always), the two assignments making one
+// step of the slot's undo history. Each assignment raises the slot's change notification,
+// which is what re-evaluates the slot; those evaluations take the text just assigned, and
+// only one of them works out the SMS description: the trim's if the rule will change
+// nothing, else the rewrite's, which the changed text is sure to raise.
+template <typename Changes, typename Rule>
+void Handlers::cleanUpEverySlot(Changes changes, Rule rule)
 {
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         SlotText text = controls_.bufferText(i);
-        trimBlanks(text);
-        controls_.setBufferText(i, text);
-        text = controls_.bufferText(i);
-        rule(text);
-        controls_.setBufferText(i, text);
+        const std::u16string_view trimmed = trimBlanks(text);
+        const bool rewriteChanges = changes(trimmed);
+        controls_.beginBufferRewrite(i);
+        rewrite_ = Rewrite{i, trimmed, !rewriteChanges};
+        controls_.setBufferText(i, trimmed);
+        const std::span<char16_t> rest(text.data() + (trimmed.data() - text.data()), trimmed.size());
+        rewrite_->text = {rest.data(), rule(rest)};
+        rewrite_->describe = rewrite_->describe || rewriteChanges;
+        controls_.setBufferText(i, rewrite_->text);
+        rewrite_.reset();
+        controls_.endBufferRewrite(i);
     }
 }
 
 void Handlers::Command1_Click()
 {
-    cleanUpEverySlot(lineBreaksToBlanks);
+    cleanUpEverySlot(hasLineBreak, lineBreaksToBlanks);
 }
 
 void Handlers::Command2_Click()
 {
-    cleanUpEverySlot(collapseBlanks);
+    cleanUpEverySlot(hasDoubleBlank, collapseBlanks);
+}
+
+// One assignment, so that the swap is one step of the slot's history; none at all when
+// there is nothing to replace.
+void Handlers::Sostituisci_Click(SlotIndex Index)
+{
+    const SlotText text = controls_.bufferText(Index);
+    if (hasReplaceable(text))
+        controls_.setBufferText(Index, replaceLookAlikes(text));
 }
 
 } // namespace velmora

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -26,6 +28,9 @@ struct SlotReport {
     std::int16_t limit = 0;
     Band band = Band::Ample;
     SmsSummary sms;
+    // What the slot would make once "Sostituisci i caratteri non GSM" had replaced its
+    // look-alikes; given only for a slot of more than one SMS that holds some.
+    std::optional<SmsSummary> afterSwap;
 
     friend bool operator==(const SlotReport &, const SlotReport &) = default;
 };
@@ -42,15 +47,28 @@ public:
     void Timer1_Timer();
     void Command1_Click();
     void Command2_Click();
+    // The slot's context-menu entry "Sostituisci i caratteri non GSM".
+    void Sostituisci_Click(SlotIndex Index);
 
     const Module1 &module1() const { return module1_; }
 
 private:
-    template <typename Rule>
-    void cleanUpEverySlot(Rule rule);
+    void evaluate(SlotIndex Index, std::u16string_view text, bool describe);
+    template <typename Changes, typename Rule>
+    void cleanUpEverySlot(Changes changes, Rule rule);
+
+    // The slot a command is rewriting and the text it has just assigned to it, which the
+    // evaluations that the assignment raises take instead of reading the slot again; and
+    // whether such an evaluation still has to describe that text as SMS.
+    struct Rewrite {
+        SlotIndex index;
+        std::u16string_view text;
+        bool describe;
+    };
 
     Controls &controls_;
     Module1 module1_;
+    std::optional<Rewrite> rewrite_;
 };
 
 } // namespace velmora

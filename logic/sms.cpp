@@ -263,4 +263,9 @@ SmsSummary analyseSms(std::u16string_view text)
     return summary;
 }
 
+bool isGsmCharacter(char32_t c)
+{
+    return gsmSeptets(c) != 0;
+}
+
 } // namespace velmora

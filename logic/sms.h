@@ -37,4 +37,8 @@ struct SmsSummary {
 // (U+D800 to U+DFFF). One pass over the text.
 SmsSummary analyseSms(std::u16string_view text);
 
+// Whether c is in the GSM alphabet, basic set or extension, by the rule analyseSms applies.
+// No surrogate, paired or not, is.
+bool isGsmCharacter(char32_t c);
+
 } // namespace velmora

@@ -1,10 +1,13 @@
 #include "form1.h"
+#include "nongsmmarks.h"
+#include "slotedits.h"
 #include "smsdescription.h"
 
 #include "captionfit.h"
 #include "keys.h"
 #include "platform.h"
 
+#include "logic/lookalikes.h"
 #include "logic/startup.h"
 
 #include <QCloseEvent>
@@ -12,12 +15,15 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <cstddef>
@@ -26,6 +32,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 using velmora::SlotCount;
 using velmora::SlotIndex;
@@ -137,13 +144,16 @@ void Form1::createControls()
                                  fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(velmora::Green));
         Label1[at(i)]->setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
 
-        auto *slot = new QPlainTextEdit(QString::fromStdU16String(velmora::StartupTexts[at(i)]), this);
+        auto *slot = new QPlainTextEdit(this);
+        new NonGsmMarks(slot->document());
+        slot->setPlainText(QString::fromStdU16String(velmora::StartupTexts[at(i)]));
         slot->setObjectName(QStringLiteral("Buffer(%1)").arg(i));
         slot->setGeometry(fromTwips(600, slotTop(i), 5055, 735));
         slot->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         slot->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         slot->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         slot->setTabChangesFocus(true);
+        slot->setContextMenuPolicy(Qt::CustomContextMenu);
         slot->setAccessibleName(QStringLiteral("Messaggio %1").arg(i + 1));
         keys::takeDesktopKeys(slot);
         Buffer[at(i)] = slot;
@@ -223,8 +233,11 @@ void Form1::setFocusOrder()
 
 void Form1::connectEvents()
 {
-    for (SlotIndex i = 0; i < SlotCount; ++i)
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
         connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this, [this, i] { handlers_.Buffer_Change(i); });
+        connect(Buffer[at(i)], &QPlainTextEdit::customContextMenuRequested, this,
+                [this, i](const QPoint &position) { showBufferMenu(i, position); });
+    }
     connect(Text2, &QLineEdit::textChanged, this, [this] { handlers_.Text2_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { handlers_.Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { handlers_.Command2_Click(); });
@@ -275,6 +288,23 @@ void Form1::Form_QueryUnload(velmora::Flag &Cancel, [[maybe_unused]] int UnloadM
         Cancel = velmora::True;
 }
 
+// The toolkit's own menu, whole, and the look-alike swap under it. It pops up and returns,
+// as the toolkit's does, and is deleted once closed.
+void Form1::showBufferMenu(SlotIndex index, const QPoint &position)
+{
+    QPlainTextEdit *slot = Buffer[at(index)];
+    QMenu *menu = slot->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    // S is the one letter no standard entry takes, in Italian or in English.
+    QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
+    swap->setObjectName(QStringLiteral("Sostituisci"));
+    swap->setEnabled(velmora::hasReplaceable(bufferText(index)));
+    connect(swap, &QAction::triggered, this, [this, index] { handlers_.Sostituisci_Click(index); });
+    // A scroll area gives the position in its viewport's coordinates.
+    menu->popup(slot->viewport()->mapToGlobal(position));
+}
+
 velmora::SlotText Form1::bufferText(SlotIndex index) const
 {
     // toPlainText() would also turn no-break spaces into blanks.
@@ -296,42 +326,55 @@ velmora::SlotText Form1::bufferText(SlotIndex index) const
     return text;
 }
 
-void Form1::setBufferText(SlotIndex index, const velmora::SlotText &text)
+void Form1::setBufferText(SlotIndex index, std::u16string_view text)
 {
-    // The commands assign every slot twice. An assignment that changes nothing leaves the
-    // slot alone, so it keeps its caret and undo history and a long text is not laid out
-    // again for nothing; a changed text emits textChanged once, which runs Buffer_Change.
-    const velmora::SlotText current = bufferText(index);
-    if (current == text)
+    // An assignment that changes nothing leaves the slot alone: no notification, and the
+    // caret and undo history stay. Otherwise the slot gets local edits in one edit block,
+    // so the change is one undo step and a long text is not laid out again whole; closing
+    // the block emits textChanged once, which runs Buffer_Change.
+    QTextDocument *document = Buffer[at(index)]->document();
+    const QString current = document->toRawText();
+    const std::vector<slotedits::Edit> edits =
+        slotedits::editsFor({reinterpret_cast<const char16_t *>(current.utf16()), std::size_t(current.size())}, text);
+    if (edits.empty())
         return;
-    if (!text.empty() && trimEnds(index, current, text))
-        return;
-    Buffer[at(index)]->setPlainText(QString::fromStdU16String(text));
+
+    // Every edit would free again the whole laid-out text of its paragraph, many thousand
+    // times in one long paragraph. The edits' range is laid out afresh afterwards anyway.
+    for (QTextBlock block = document->findBlock(static_cast<int>(edits.front().from));
+         block.isValid() && block.position() <= static_cast<int>(edits.back().to); block = block.next())
+        block.layout()->clearLayout();
+
+    QTextCursor cursor(document);
+    // A later assignment of the same rewrite joins the step of the first one that edited,
+    // never a step of the user's own.
+    if (rewrites_[at(index)] == Rewrite::Edited)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    // From the end back, so that the positions of the edits still to come hold.
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        cursor.setPosition(static_cast<int>(edit->from));
+        cursor.setPosition(static_cast<int>(edit->to), QTextCursor::KeepAnchor);
+        if (edit->textFrom == edit->textTo)
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(QString::fromUtf16(text.data() + edit->textFrom,
+                                                 static_cast<qsizetype>(edit->textTo - edit->textFrom)));
+    }
+    cursor.endEditBlock();
+    if (rewrites_[at(index)] == Rewrite::Open)
+        rewrites_[at(index)] = Rewrite::Edited;
 }
 
-// The commands' first assignment only strips blanks from the ends. Deleting them where
-// they stand is one edit, where loading the whole text again would lay out every line.
-bool Form1::trimEnds(SlotIndex index, const velmora::SlotText &current, const velmora::SlotText &text)
+void Form1::beginBufferRewrite(SlotIndex index)
 {
-    const std::size_t lead = current.find_first_not_of(u' ');
-    const std::size_t trail = current.size() - 1 - current.find_last_not_of(u' ');
-    if (lead == velmora::SlotText::npos || lead + trail + text.size() != current.size() ||
-        current.compare(lead, text.size(), text) != 0)
-        return false;
+    rewrites_[at(index)] = Rewrite::Open;
+}
 
-    // Blanks are never line breaks, so at the ends text and document positions agree.
-    QTextDocument *document = Buffer[at(index)]->document();
-    const int end = document->characterCount() - 1;
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    cursor.setPosition(end - static_cast<int>(trail));
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.setPosition(0);
-    cursor.setPosition(static_cast<int>(lead), QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    cursor.endEditBlock();
-    return true;
+void Form1::endBufferRewrite(SlotIndex index)
+{
+    rewrites_[at(index)] = Rewrite::None;
 }
 
 std::u16string Form1::text2Text() const

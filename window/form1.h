@@ -5,9 +5,11 @@
 // counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
 // the only handler the window keeps for itself is the close question, Form_QueryUnload.
 // captionfit.h finds the font size at which every fixed-size caption fits its control, and
-// what a count box can show; keys.h the keys taken as on the desktop; platform.h
+// what a count box can show; keys.h the keys taken as on the desktop; slotedits.h the local
+// edits by which the program's assignments change a slot, each one undo step; platform.h
 // holds what differs between window systems (the task bar, the title-bar text colour, the
-// quit after the close).
+// quit after the close). Each slot's context menu is the toolkit's with the look-alike swap
+// added, and each slot's characters outside GSM are marked (nongsmmarks.h).
 
 #include "logic/controls.h"
 #include "logic/handlers.h"
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <functional>
+#include <string_view>
 
 class QCloseEvent;
 class QEvent;
@@ -26,6 +29,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPlainTextEdit;
+class QPoint;
 class QPushButton;
 class QShowEvent;
 class QTimer;
@@ -58,15 +62,21 @@ private:
     void connectEvents();
 
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
+    void showBufferMenu(velmora::SlotIndex index, const QPoint &position);
 
     velmora::SlotText bufferText(velmora::SlotIndex index) const override;
-    void setBufferText(velmora::SlotIndex index, const velmora::SlotText &text) override;
-    bool trimEnds(velmora::SlotIndex index, const velmora::SlotText &current, const velmora::SlotText &text);
+    void setBufferText(velmora::SlotIndex index, std::u16string_view text) override;
+    void beginBufferRewrite(velmora::SlotIndex index) override;
+    void endBufferRewrite(velmora::SlotIndex index) override;
     std::u16string text2Text() const override;
     void setLabel1Caption(velmora::SlotIndex index, const std::u16string &caption) override;
     void setLabel1BackColor(velmora::SlotIndex index, velmora::IndicatorColour colour) override;
     velmora::IndicatorColour label1BackColor(velmora::SlotIndex index) const override;
     void setLabel1Report(velmora::SlotIndex index, const velmora::SlotReport &report) override;
+
+    // Per slot, whether a rewrite is open and whether it has edited the slot yet.
+    enum class Rewrite { None, Open, Edited };
+    std::array<Rewrite, velmora::SlotCount> rewrites_{};
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;

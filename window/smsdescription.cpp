@@ -45,14 +45,21 @@ QString characters(std::uint64_t n)
     return QString::number(n) + (n == 1 ? QStringLiteral(" carattere") : QStringLiteral(" caratteri"));
 }
 
+QString partsAndEncoding(const velmora::SmsSummary &summary)
+{
+    QString out = QString::number(summary.parts);
+    out += summary.encoding == velmora::SmsEncoding::Gsm7Bit ? u" SMS (GSM 7 bit)" : u" SMS (Unicode)";
+    return out;
+}
+
 } // namespace
 
-QString describeSms(const velmora::SmsSummary &summary)
+QString describeSms(const velmora::SmsSummary &summary, const std::optional<velmora::SmsSummary> &afterSwap)
 {
     if (summary.parts == 0)
         return QStringLiteral("Messaggio vuoto");
-    QString out = QString::number(summary.parts);
-    out += summary.encoding == velmora::SmsEncoding::Gsm7Bit ? u" SMS (GSM 7 bit), ancora " : u" SMS (Unicode), ancora ";
+    QString out = partsAndEncoding(summary);
+    out += u", ancora ";
     out += characters(summary.roomLeft);
     if (summary.nonGsm.empty())
         return out;
@@ -69,6 +76,8 @@ QString describeSms(const velmora::SmsSummary &summary)
     }
     if (summary.moreNonGsm)
         out += u", …";
+    if (afterSwap && afterSwap->parts != 0 && afterSwap->parts < summary.parts)
+        out += QStringLiteral("\nCon \"Sostituisci i caratteri non GSM\": ") + partsAndEncoding(*afterSwap);
     return out;
 }
 
@@ -100,5 +109,5 @@ QString describeBand(const velmora::SlotReport &report)
 
 QString describeSlot(const velmora::SlotReport &report)
 {
-    return describeBand(report) + u'\n' + describeSms(report.sms);
+    return describeBand(report) + u'\n' + describeSms(report.sms, report.afterSwap);
 }

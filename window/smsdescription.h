@@ -5,18 +5,23 @@
 
 #include <QString>
 
+#include <optional>
+
 // The count box's tooltip and accessible description:
 //   "Messaggio vuoto" for no parts;
 //   "1 SMS (GSM 7 bit), ancora 18 caratteri" ("ancora 1 carattere" for one);
 //   "3 SMS (Unicode), ancora 51 caratteri" then "\n" and
 //   "Caratteri non GSM: È U+00C8, “ U+201C", the entries joined by ", " and, when more
 //   than velmora::MaxListedNonGsm were found, ended by ", …".
+// Then, when afterSwap says the look-alikes replaced would make fewer SMS, and at least one,
+// "\nCon \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)" (or "(Unicode)").
 // Code points are U+ and at least four upper-case hex digits. A character that would not
 // show as itself is listed by its code point alone, judged by its Unicode category as Qt
 // has it: a non-spacing or enclosing mark (the variation selectors are non-spacing marks),
 // a format or control character, a space, line or paragraph separator other than the
 // blank, a private-use, surrogate or unassigned code point.
-QString describeSms(const velmora::SmsSummary &summary);
+QString describeSms(const velmora::SmsSummary &summary,
+                    const std::optional<velmora::SmsSummary> &afterSwap = std::nullopt);
 
 // How the count stands against the maximum L in force, for a count n:
 //   "Entro il massimo di L: ancora R caratteri." (green),

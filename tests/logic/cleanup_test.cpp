@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <ostream>
@@ -113,8 +114,9 @@ TEST(Cleanup, MatchesTheRuleOnEveryShape)
 }
 
 // With no change notification wired, a command shows what it does by itself: per slot in
-// order, read, trim-assign (even with nothing to trim), read back, assign; and it never
-// evaluates a slot, so no count box is touched.
+// order, one read, then inside one rewrite of the slot the trim's assignment (even with
+// nothing to trim) and the rule's; and it never evaluates a slot, so no count box is
+// touched.
 TEST(Cleanup, SharedFrameWithoutEvaluations)
 {
     for (const Command command : {Refresh, NoDoubleBlanks}) {
@@ -126,11 +128,49 @@ TEST(Cleanup, SharedFrameWithoutEvaluations)
 
         std::vector<std::string> frame;
         for (const char *slot : {"0", "1", "2", "3"}) {
-            for (const char *op : {"read ", "set ", "read ", "set "})
+            for (const char *op : {"read ", "begin ", "set ", "set ", "end "})
                 frame.push_back(std::string(op) + slot);
         }
         EXPECT_EQ(controls.log, frame);
         EXPECT_EQ(controls.captions, (std::array<std::u16string, 4>{}));
+    }
+}
+
+// Wired as the window wires them, a command reads each slot once; the evaluations its two
+// assignments raise leave every count box describing the final text, analysed once a slot
+// whichever assignments change it. Also when, like the real window, an assignment that
+// changes nothing raises nothing: then a slot the command leaves alone is not evaluated.
+TEST(Cleanup, ReadsOnceAndDescribesOnce)
+{
+    const std::array<SlotText, SlotCount> texts{
+        u"  Ciao\r\na  tutti  ", // both assignments change it
+        u"  Ciao a tutti ",       // only the trim
+        u"Ciao\r\na  tutti",     // only the rule
+        u"Ciao a tutti",          // neither
+    };
+    for (const bool notifyUnchanged : {true, false}) {
+        for (const Command command : {Refresh, NoDoubleBlanks}) {
+            FakeWindow w;
+            w.controls.notifyUnchanged = notifyUnchanged;
+            w.controls.buffers = texts;
+            w.handlers.Form_Load();
+            w.controls.log.clear();
+
+            (w.handlers.*command)();
+
+            EXPECT_EQ(w.controls.logOf("read"), (std::vector<std::string>{"read 0", "read 1", "read 2", "read 3"}));
+            for (SlotIndex i = 0; i < SlotCount; ++i) {
+                const SlotText &after = w.controls.buffers[at(i)];
+                EXPECT_EQ(after, byTheRule(command, texts[at(i)]));
+                EXPECT_EQ(w.controls.reports[at(i)].sms, analyseSms(after)) << "slot " << i;
+                EXPECT_EQ(w.controls.captions[at(i)], decimalCaption(after.size()));
+                const bool changed = after != texts[at(i)];
+                const auto described = std::count(w.controls.log.begin(), w.controls.log.end(),
+                                                  "report " + std::to_string(i));
+                EXPECT_EQ(described, notifyUnchanged || changed ? 1 : 0)
+                    << "slot " << i << (notifyUnchanged ? ", every assignment notified" : "");
+            }
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -132,19 +133,19 @@ TEST(Evaluation, ReportsEachSlot)
     w.controls.buffers = StartupTexts;
     w.handlers.Form_Load();
     EXPECT_EQ(w.controls.reports, (std::array<SlotReport, 4>{
-                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}},
-                                      SlotReport{142, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 18, .nonGsm = {}}},
-                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}},
-                                      SlotReport{166, 160, Band::Over, SmsSummary{.parts = 2, .roomLeft = 140, .nonGsm = {}}},
+                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}, std::nullopt},
+                                      SlotReport{142, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 18, .nonGsm = {}}, std::nullopt},
+                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}, std::nullopt},
+                                      SlotReport{166, 160, Band::Over, SmsSummary{.parts = 2, .roomLeft = 140, .nonGsm = {}}, std::nullopt},
                                   }));
 
     w.controls.text2 = u"-5";
     w.controls.setBufferText(1, u"\u00c8 tardi");
     EXPECT_EQ(w.controls.reports[1],
               (SlotReport{7, -5, Band::Over,
-                          SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 1, .roomLeft = 63, .nonGsm = {0xC8}}}));
+                          SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 1, .roomLeft = 63, .nonGsm = {0xC8}}, std::nullopt}));
     w.controls.setBufferText(1, u"");
-    EXPECT_EQ(w.controls.reports[1], (SlotReport{0, -5, Band::Over, SmsSummary{}}));
+    EXPECT_EQ(w.controls.reports[1], (SlotReport{0, -5, Band::Over, SmsSummary{}, std::nullopt}));
     // The true length, past what 16 bits hold.
     w.controls.text2 = u"99999";
     w.controls.setBufferText(1, SlotText(70000, u'x'));
@@ -152,6 +153,42 @@ TEST(Evaluation, ReportsEachSlot)
     EXPECT_EQ(w.controls.reports[1].limit, 32767);
     EXPECT_EQ(w.controls.reports[1].band, Band::Over);
 }
+
+// What the swap would make is worked out only where it could save an SMS: beyond one, and
+// with something to replace.
+struct AfterSwapCase {
+    const char *name;
+    std::u16string text;
+    std::optional<SmsSummary> afterSwap;
+};
+
+void PrintTo(const AfterSwapCase &c, std::ostream *os) { *os << c.name; }
+
+class AfterSwap : public testing::TestWithParam<AfterSwapCase> {};
+
+TEST_P(AfterSwap, GivenOnlyWhereItCouldSave)
+{
+    FakeWindow w;
+    w.controls.buffers[2] = GetParam().text;
+    w.handlers.Buffer_Change(2);
+    EXPECT_EQ(w.controls.reports[2].afterSwap, GetParam().afterSwap);
+    EXPECT_EQ(w.controls.reports[2].sms, analyseSms(GetParam().text)) << "the summary is the text's own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AfterSwap, testing::ValuesIn(std::vector<AfterSwapCase>{
+    {"GsmInTwoParts", SlotText(200, u'x'), std::nullopt},
+    {"OneSmsWithQuotes", u"\u201cCiao\u201d", std::nullopt},
+    {"NothingReplaceable", u"\u00e7" + SlotText(149, u'x'), std::nullopt},
+    {"JoinersOfAnEmojiStay", u"\U0001F468\u200d\U0001F469" + SlotText(140, u'x'), std::nullopt},
+    {"LookAlikeBeyondTheTenListed",
+     u"\u00e7\u00c1\u00ca\u00e1\u0392\u03b1\u0416\u00ea\u00ee\u00f4\u00fb\u201c" + SlotText(140, u'x'),
+     SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 3, .roomLeft = 49,
+                .nonGsm = {0xE7, 0xC1, 0xCA, 0xE1, 0x392, 0x3B1, 0x416, 0xEA, 0xEE, 0xF4}, .moreNonGsm = true}},
+    {"QuotesAndCapitalBackToGsm", u"\u201c\u00c8\u201d" + SlotText(146, u'x'),
+     SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}},
+    {"EmojiStaysUnicode", u"\u2026\U0001F600" + SlotText(140, u'x'),
+     SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 3, .roomLeft = 56, .nonGsm = {0x1F600}}},
+}), [](const testing::TestParamInfo<AfterSwapCase> &p) { return std::string(p.param.name); });
 
 // Typing "140" into the maximum field passes through "1" and "14"; each step
 // re-evaluates all four slots in order, parsing the field again for each.
@@ -172,6 +209,37 @@ TEST(Text2Change, ReevaluatesEverySlotInOrder)
     }
     EXPECT_EQ(w.controls.colours, (std::array<IndicatorColour, 4>{Green, Green, Green, Green}));
     EXPECT_EQ(w.handlers.module1().OverLimit, (std::array<Flag, 4>{False, False, False, False}));
+}
+
+// --- Sostituisci i caratteri non GSM ---------------------------------------------------
+
+// One assignment of the replaced text to the clicked slot alone, whose evaluation follows.
+TEST(Sostituisci, AssignsTheReplacedTextOnce)
+{
+    FakeWindow w;
+    w.controls.buffers = StartupTexts;
+    w.controls.buffers[1] = u"\u201cGi\u00e0\u201d \u00c8 l\u2019una\u2026\r\n\u00c8";
+    w.handlers.Form_Load();
+    w.controls.log.clear();
+
+    w.handlers.Sostituisci_Click(1);
+
+    const SlotText replaced = u"\"Gi\u00e0\" E' l'una...\r\nE'";
+    EXPECT_EQ(w.controls.buffers[1], replaced);
+    EXPECT_EQ(w.controls.logOf("set"), std::vector<std::string>{"set 1"});
+    EXPECT_EQ(w.controls.logOf("caption"), std::vector<std::string>{"caption 1"});
+    EXPECT_EQ(w.controls.captions[1], decimalCaption(replaced.size()));
+    EXPECT_EQ(w.controls.reports[1].sms.encoding, SmsEncoding::Gsm7Bit);
+    for (SlotIndex i : {0, 2, 3})
+        EXPECT_EQ(w.controls.buffers[at(i)], StartupTexts[at(i)]);
+}
+
+TEST(Sostituisci, NothingToReplaceAssignsNothing)
+{
+    FakeWindow w;
+    w.controls.buffers[0] = u"\u00e8 gi\u00e0 \u00e7a \U0001F600\u200d\U0001F600";
+    w.handlers.Sostituisci_Click(0);
+    EXPECT_EQ(w.controls.log, std::vector<std::string>{"read 0"});
 }
 
 // --- Blinking ---------------------------------------------------------------------------

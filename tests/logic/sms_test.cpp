@@ -109,6 +109,17 @@ TEST(SmsAlphabet, LookAlikesAndNeighboursAreNotGsm)
     }
 }
 
+// The one rule the window's marks use: whatever analyseSms lists as non-GSM, and nothing else.
+TEST(SmsAlphabet, CharacterTestAgreesWithTheAnalysis)
+{
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const SmsSummary s = analyseSms(std::u16string(1, static_cast<char16_t>(c)));
+        ASSERT_EQ(isGsmCharacter(c), s.encoding == SmsEncoding::Gsm7Bit) << std::hex << static_cast<unsigned>(c);
+    }
+    for (char32_t c : {0x10000u, 0x1F600u, 0x10FFFFu})
+        EXPECT_FALSE(isGsmCharacter(c));
+}
+
 TEST(SmsNonGsm, DistinctInOrderOfFirstAppearance)
 {
     const SmsSummary s = analyseSms(u"aÈ“È" + Emoji + u"“b\xD800");

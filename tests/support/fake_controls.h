@@ -5,6 +5,7 @@
 #include "slots.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,12 @@ namespace velmora::test {
 enum class Logging { On, Off };
 
 // Slots, maximum and count boxes as plain values. Setting a slot's text raises the change
-// notification as the real window does, even when the text stays the same; with no
-// handlers attached nothing is notified, which shows what a handler does by itself.
+// notification as the real window does, by default even when the text stays the same; with
+// no handlers attached nothing is notified, which shows what a handler does by itself.
 //
-// With logging on, every operation is logged in order as "read i", "set i", "text2",
-// "caption i", "colour i" (a colour write) or "report i", so tests can check the order of
-// what the handlers do.
+// With logging on, every operation is logged in order as "read i", "set i", "begin i" and
+// "end i" (a rewrite's bounds), "text2", "caption i", "colour i" (a colour write) or
+// "report i", so tests can check the order of what the handlers do.
 class FakeControls : public Controls {
 public:
     explicit FakeControls(Logging logging = Logging::On)
@@ -35,6 +36,8 @@ public:
     std::array<IndicatorColour, SlotCount> colours{Green, Green, Green, Green};
     std::array<SlotReport, SlotCount> reports;
     Handlers *handlers = nullptr;
+    // False skips an assignment that changes nothing, as the real window does.
+    bool notifyUnchanged = true;
     mutable std::vector<std::string> log;
 
     SlotText bufferText(SlotIndex i) const override
@@ -42,13 +45,17 @@ public:
         note("read", i);
         return buffers[at(i)];
     }
-    void setBufferText(SlotIndex i, const SlotText &text) override
+    void setBufferText(SlotIndex i, std::u16string_view text) override
     {
         note("set", i);
+        if (!notifyUnchanged && buffers[at(i)] == text)
+            return;
         buffers[at(i)] = text;
         if (handlers)
             handlers->Buffer_Change(i);
     }
+    void beginBufferRewrite(SlotIndex i) override { note("begin", i); }
+    void endBufferRewrite(SlotIndex i) override { note("end", i); }
     std::u16string text2Text() const override
     {
         if (logging_)

@@ -45,6 +45,16 @@ inline SlotText draftText(std::size_t length, std::uint32_t seed)
     return text + u"  ";
 }
 
+// The same draft with characters GSM 7 bit lacks, so that it goes as UCS-2: every \u00e8 as
+// \u00c8, and the capitals M and G as the curly quotes \u201c and \u201d, so the length stays.
+inline SlotText ucs2DraftText(std::size_t length, std::uint32_t seed)
+{
+    SlotText text = draftText(length, seed);
+    for (char16_t &c : text)
+        c = c == u'\u00e8' ? u'\u00c8' : c == u'M' ? u'\u201c' : c == u'G' ? u'\u201d' : c;
+    return text;
+}
+
 inline std::u16string_view withoutEndBlanks(std::u16string_view text)
 {
     while (!text.empty() && text.front() == u' ')

@@ -5,6 +5,7 @@
 #include "logic/startup.h"
 #include "logic/types.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -121,21 +122,6 @@ QString clipped(QWidget *widget)
         .arg(widget->font().pointSizeF());
 }
 
-struct PaletteGuard {
-    QPalette saved = QApplication::palette();
-    ~PaletteGuard() { QApplication::setPalette(saved); }
-};
-
-QPalette darkDesktop()
-{
-    QPalette dark;
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        dark.setColor(role, QColor(0x20, 0x20, 0x20));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
-    return dark;
-}
-
 enum class Answer { Yes, No, Enter, Escape };
 
 } // namespace
@@ -169,6 +155,8 @@ private slots:
     void buttons_data();
     void buttons();
     void untouchedSlotKeepsItsEditing();
+    void commandIsOneUndoStep_data();
+    void commandIsOneUndoStep();
     void typedThenCleaned_data();
     void typedThenCleaned();
     void blinking();
@@ -491,7 +479,8 @@ void Form1Test::smsToolTip()
     keys.simulate(slot(0));
 
     const QString unicode = QStringLiteral("Quasi al massimo di 160: ancora 9 caratteri.\n"
-                                           "3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8");
+                                           "3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8\n"
+                                           "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
     QCOMPARE(countBox(0)->toolTip(), unicode);
     QCOMPARE(heard(countBox(0), QAccessible::Description), unicode);
 }
@@ -689,6 +678,110 @@ void Form1Test::untouchedSlotKeepsItsEditing()
     QCOMPARE(slot(0)->textCursor().position(), 4);
     QVERIFY(slot(0)->document()->isUndoAvailable());
     QCOMPARE(countBox(0)->text(), QStringLiteral("12"));
+}
+
+void Form1Test::commandIsOneUndoStep_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("cleaned");
+    // How many of the command's two assignments change the slot: each emits textChanged once.
+    QTest::addColumn<int>("changes");
+
+    const QString multiLine = QStringLiteral("  Ciao\r\na  tutti  ");
+    QTest::newRow("Refresh, multi-line, both assignments change it")
+        << "Command1" << multiLine << QStringLiteral("Ciao  a  tutti") << 2;
+    QTest::newRow("No spazi doppi, multi-line, both assignments change it")
+        << "Command2" << multiLine << QStringLiteral("Ciao\r\na tutti") << 2;
+    QTest::newRow("Refresh, only the end blanks go") << "Command1" << QStringLiteral("  Ciao a tutti ")
+                                                     << QStringLiteral("Ciao a tutti") << 1;
+    QTest::newRow("No spazi doppi, nothing to trim")
+        << "Command2" << QStringLiteral("Ciao  a tutti") << QStringLiteral("Ciao a tutti") << 1;
+    const QString lines = QStringLiteral("abc \r\n").repeated(40);
+    QTest::newRow("Refresh, blinking before and after") << "Command1" << QStringLiteral("  ") + lines
+                                                        << QString(lines).replace(u'\r', u' ').replace(u'\n', u' ')
+                                                        << 2;
+    QTest::newRow("No spazi doppi, blanks only") << "Command2" << QStringLiteral("     ") << QString() << 1;
+    QTest::newRow("Refresh, blanks only") << "Command1" << QStringLiteral("   ") << QString() << 1;
+    QTest::newRow("Refresh, nothing to change") << "Command1" << QStringLiteral("Ciao a tutti")
+                                                << QStringLiteral("Ciao a tutti") << 0;
+    QTest::newRow("No spazi doppi, multi-line with nothing to change")
+        << "Command2" << QStringLiteral("Ciao\r\na tutti") << QStringLiteral("Ciao\r\na tutti") << 0;
+    QTest::newRow("No spazi doppi, empty") << "Command2" << QString() << QString() << 0;
+}
+
+// A command that changes a slot is one step of its undo history, whatever it changed; the
+// user's own edit before it stays the step below.
+void Form1Test::commandIsOneUndoStep()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, pasted);
+    QFETCH(QString, cleaned);
+    QFETCH(int, changes);
+
+    QVERIFY(showForm());
+    // The user's own edit, one step: the paste, or deleting the whole text.
+    QGuiApplication::clipboard()->setText(pasted);
+    slot(0)->setFocus();
+    QTest::keyClick(slot(0), Qt::Key_A, Qt::ControlModifier);
+    if (pasted.isEmpty())
+        QTest::keyClick(slot(0), Qt::Key_Delete);
+    else
+        QTest::keyClick(slot(0), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(held(slot(0)), pasted);
+    std::array<QString, 4> before;
+    for (int i = 0; i < 4; ++i)
+        before[at(i)] = held(slot(i));
+
+    QSignalSpy changed(slot(0), &QPlainTextEdit::textChanged);
+    QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(held(slot(0)), cleaned);
+    QCOMPARE(changed.count(), changes);
+
+    const auto showsCount = [this](int i) {
+        const qsizetype count = held(slot(i)).size();
+        return countBox(i)->text() == QString::number(count) &&
+            overLimit(i) == (count > 160 ? velmora::True : velmora::False);
+    };
+    const auto undoOffered = [this] {
+        const std::unique_ptr<QMenu> menu(slot(0)->createStandardContextMenu());
+        const auto *undo = menu->findChild<QAction *>(QStringLiteral("edit-undo"));
+        return undo && undo->isEnabled();
+    };
+    // The user's edit stays undoable either way.
+    QVERIFY(slot(0)->document()->isUndoAvailable());
+    QVERIFY(undoOffered());
+
+    slot(0)->setFocus();
+    if (changes > 0) {
+        QTest::keyClick(slot(0), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(held(slot(0)), pasted);
+        QVERIFY(showsCount(0));
+        QTest::keyClick(slot(0), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(held(slot(0)), cleaned);
+        QVERIFY(showsCount(0));
+        QTest::keyClick(slot(0), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(held(slot(0)), pasted);
+    }
+    // The next step down is the user's edit: the start-up text comes back.
+    QVERIFY(undoOffered());
+    QTest::keyClick(slot(0), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(held(slot(0)), startupText(0));
+    QVERIFY(showsCount(0));
+
+    // The start-up texts have no history of their own, so one Ctrl+Z in any other slot
+    // brings back exactly what it held before the command, and Ctrl+Shift+Z redoes it.
+    for (int i = 1; i < 4; ++i) {
+        const QString after = held(slot(i));
+        slot(i)->setFocus();
+        QTest::keyClick(slot(i), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(held(slot(i)), before[at(i)]);
+        QVERIFY(showsCount(i));
+        QVERIFY(!slot(i)->document()->isUndoAvailable());
+        QTest::keyClick(slot(i), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(held(slot(i)), after);
+        QVERIFY(showsCount(i));
+    }
 }
 
 void Form1Test::typedThenCleaned_data()

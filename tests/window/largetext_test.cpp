@@ -1,6 +1,6 @@
 // Form1 with texts far beyond any SMS: pastes of a million characters, the clean-up
-// commands on four of them, a maximum of 100,000 digits; and the guarantee that nothing
-// but an edit by the user changes a slot's text.
+// commands on four of them and their undo, a maximum of 100,000 digits; and the guarantee
+// that nothing but an edit by the user changes a slot's text.
 #include "window/form1.h"
 #include "window_test_support.h"
 
@@ -191,6 +191,23 @@ void LargeTextTest::commandsOnFourLargeSlots()
     }
     QCOMPARE(held(slot(2)), QString());
     QCOMPARE(held(slot(3)), QStringLiteral("fine"));
+
+    // Each command is one undo step of each slot it changed, and the slots had no history
+    // before it: Ctrl+Z brings every slot back, Ctrl+Shift+Z redoes it. (Undoing the second
+    // of two commands on one paragraph of a million characters takes Qt seconds, so the
+    // two-command row stops here.)
+    if (clicked.size() > 1)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const QString cleaned = held(slot(i));
+        slot(i)->setFocus();
+        QTest::keyClick(slot(i), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(held(slot(i)) == texts[at(i)], qPrintable(QStringLiteral("slot %1 undone").arg(i)));
+        QCOMPARE(countOf(i), QString::number(texts[at(i)].size()));
+        QTest::keyClick(slot(i), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(held(slot(i)) == cleaned, qPrintable(QStringLiteral("slot %1 redone").arg(i)));
+        QCOMPARE(countOf(i), QString::number(cleaned.size()));
+    }
 }
 
 void LargeTextTest::hugeMaximum_data()

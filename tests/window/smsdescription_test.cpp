@@ -1,5 +1,6 @@
 #include "window/smsdescription.h"
 
+#include "logic/lookalikes.h"
 #include "logic/sms.h"
 
 #include <QtTest>
@@ -18,6 +19,8 @@ private slots:
     void variationSelectorsByCodePointAlone();
     void band_data();
     void band();
+    void afterSwap_data();
+    void afterSwap();
 };
 
 void SmsDescriptionTest::describe_data()
@@ -118,9 +121,43 @@ void SmsDescriptionTest::band()
     QFETCH(velmora::Band, band);
     QFETCH(QString, expected);
 
-    const velmora::SlotReport report{static_cast<std::size_t>(count), static_cast<std::int16_t>(limit), band, {}};
+    const velmora::SlotReport report{static_cast<std::size_t>(count), static_cast<std::int16_t>(limit), band, {}, {}};
     QCOMPARE(describeBand(report), expected);
     QCOMPARE(describeSlot(report), expected + QStringLiteral("\nMessaggio vuoto"));
+}
+
+void SmsDescriptionTest::afterSwap_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("lastLine");
+
+    QTest::newRow("back to one GSM SMS")
+        << QStringLiteral("\u201c\u00c8\u201d") + QString(146, u'x')
+        << QStringLiteral("Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
+    QTest::newRow("fewer, still Unicode for the emoji")
+        << QStringLiteral("\U0001F600") + QString(70, u'\u200b')
+        << QStringLiteral("Con \"Sostituisci i caratteri non GSM\": 1 SMS (Unicode)");
+    QTest::newRow("as many SMS: no line")
+        << QStringLiteral("\u2026\U0001F600") + QString(140, u'x')
+        << QStringLiteral("Caratteri non GSM: \u2026 U+2026, \U0001F600 U+1F600");
+    QTest::newRow("more SMS, each ellipsis being three dots: no line")
+        << QStringLiteral("\U0001F600") + QString(60, u'\u2026')
+        << QStringLiteral("Caratteri non GSM: \U0001F600 U+1F600, \u2026 U+2026");
+    QTest::newRow("nothing left to send: no line")
+        << QString(140, u'\u200b') << QStringLiteral("Caratteri non GSM: U+200B");
+}
+
+// The line comes last, under the list, and only when the swap saves an SMS.
+void SmsDescriptionTest::afterSwap()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, lastLine);
+
+    const std::u16string slot = text.toStdU16String();
+    const QString description =
+        describeSms(velmora::analyseSms(slot), velmora::analyseSms(velmora::replaceLookAlikes(slot)));
+    QCOMPARE(description.split(u'\n').last(), lastLine);
+    QCOMPARE(description.count(u'\n'), lastLine.startsWith(u"Con") ? 2 : 1);
 }
 
 QTEST_GUILESS_MAIN(SmsDescriptionTest)

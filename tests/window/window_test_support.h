@@ -1,7 +1,8 @@
 #pragma once
 
 // What the window tests share: reading a slot as the count box counts it, the colours as Qt
-// has them, what a screen reader hears, and every way the toolkit can ask the window to close.
+// has them, what a screen reader hears, a dark palette, and every way the toolkit can ask the
+// window to close.
 
 #include "window/form1.h"
 
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaType>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTimer>
@@ -45,6 +47,23 @@ inline QString heard(QWidget *widget, QAccessible::Text kind)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(kind) : QString();
+}
+
+// The application palette as it was, put back when the test ends, however it ends.
+struct PaletteGuard {
+    QPalette saved = QApplication::palette();
+    ~PaletteGuard() { QApplication::setPalette(saved); }
+};
+
+// Light text on dark backgrounds, as a dark desktop theme gives them.
+inline QPalette darkDesktop()
+{
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+    return dark;
 }
 
 enum class ClosePath { Close, CloseEvent, WindowHandle, CloseAllWindows };

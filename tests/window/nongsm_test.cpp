@@ -1,0 +1,458 @@
+// The characters outside GSM in the real window: their marks in each slot, the context-menu
+// entry "Sostituisci i caratteri non GSM", and the tooltip line on what it would save.
+#include "window/form1.h"
+#include "window/nongsmmarks.h"
+#include "window_test_support.h"
+
+#include "logic/startup.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using velmora::test::at;
+
+namespace {
+
+const QString SwapEntry = QStringLiteral("Sostituisci i caratteri non GSM");
+
+// Every document position whose character carries a format, in order; a paragraph break
+// takes one position.
+QList<int> markedPositions(const QPlainTextEdit *slot)
+{
+    QList<int> positions;
+    for (QTextBlock block = slot->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            for (int k = 0; k < range.length; ++k)
+                positions << block.position() + range.start + k;
+        }
+    }
+    return positions;
+}
+
+bool allRangesAreMarks(const QPlainTextEdit *slot)
+{
+    const QTextCharFormat mark = NonGsmMarks::markFormat();
+    for (QTextBlock block = slot->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+            if (range.format.background() != mark.background() ||
+                range.format.underlineStyle() != QTextCharFormat::WaveUnderline)
+                return false;
+        }
+    }
+    return true;
+}
+
+// One key event for each character, with its text; QTest::keyClicks takes Latin-1 only.
+void typeInto(QWidget *target, const QString &text)
+{
+    for (qsizetype j = 0; j < text.size();) {
+        const qsizetype units = text.at(j).isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(j, units), Qt::NoModifier);
+        j += units;
+    }
+}
+
+QStringList actionTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts << action->text().remove(u'&');
+    return texts;
+}
+
+QAction *findSwapEntry(const QMenu &menu)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text().remove(u'&') == SwapEntry)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class NonGsmTest : public QObject, protected Form1Fixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void marks_data();
+    void marks();
+    void startupSlotsUnmarked();
+    void marksFollowEdits();
+    void marksAreDisplayOnly();
+    void marksReadable_data();
+    void marksReadable();
+
+    void menuKeepsTheStandardEntries_data();
+    void menuKeepsTheStandardEntries();
+    void swapEntry_data();
+    void swapEntry();
+    void swapIsOneEvaluation();
+    void swapUndoneByOneCtrlZ();
+    void toolTipSaysWhatTheSwapSaves();
+
+private:
+    void pasteOver(QPlainTextEdit *target, const QString &text);
+    QMenu *openMenu(QPlainTextEdit *target, QContextMenuEvent::Reason reason);
+    void clickSwap(QPlainTextEdit *target);
+};
+
+void NonGsmTest::init()
+{
+    form_ = std::make_unique<Form1>();
+    form_->setQuestionRunner([](QMessageBox &box) {
+        box.button(QMessageBox::No)->click();
+        QFAIL("the close question came up unasked for");
+    });
+}
+
+void NonGsmTest::cleanup()
+{
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    form_.reset();
+}
+
+// The user's way in: select all, then paste from the clipboard.
+void NonGsmTest::pasteOver(QPlainTextEdit *target, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    // Pasting nothing would leave the selection as it was.
+    if (text.isEmpty())
+        QTest::keyClick(target, Qt::Key_Delete);
+    else
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The context menu as a right click at the middle of the slot, or the keyboard's menu key,
+// brings it up; it pops up without a loop of its own, so it is open on return.
+QMenu *NonGsmTest::openMenu(QPlainTextEdit *target, QContextMenuEvent::Reason reason)
+{
+    if (reason == QContextMenuEvent::Mouse) {
+        const QPoint middle = target->viewport()->rect().center();
+        QContextMenuEvent event(reason, middle, target->viewport()->mapToGlobal(middle));
+        QCoreApplication::sendEvent(target->viewport(), &event);
+    } else {
+        QContextMenuEvent event(reason, QPoint(), QPoint());
+        QCoreApplication::sendEvent(target, &event);
+    }
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+void NonGsmTest::clickSwap(QPlainTextEdit *target)
+{
+    QMenu *menu = openMenu(target, QContextMenuEvent::Mouse);
+    QVERIFY(menu);
+    QAction *entry = findSwapEntry(*menu);
+    QVERIFY(entry);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+}
+
+void NonGsmTest::marks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("positions");
+
+    QTest::newRow("typographic quotes and a capital with a grave accent")
+        << QStringLiteral("\u201cCiao\u201d \u00c8") << QList<int>{0, 5, 7};
+    QTest::newRow("an emoji, both units of its pair") << QStringLiteral("a\U0001F600b") << QList<int>{1, 2};
+    QTest::newRow("a family emoji with its joiners")
+        << QStringLiteral("\U0001F468\u200d\U0001F469\u200d\U0001F467") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("a lone surrogate") << QStringLiteral("a") + QChar(0xDC00) + u'b' << QList<int>{1};
+    QTest::newRow("no-break space and tab") << QStringLiteral("a\u00a0b\tc") << QList<int>{1, 3};
+    QTest::newRow("marks in every paragraph, none on the line breaks")
+        << QStringLiteral("\u00c8\r\nx\r\n\u201c") << QList<int>{0, 4};
+    QTest::newRow("all GSM: extension characters, accents, Greek capitals, line breaks")
+        << QStringLiteral("\u20ac[]{}^~\\|\f \u00e8\u00e9\u00e0\u00ec\u00f2\u00f9 \u00c4\u00d6\u00dc "
+                          "\u0394\u03a9\r\nfine")
+        << QList<int>{};
+    QTest::newRow("empty") << QString() << QList<int>{};
+}
+
+void NonGsmTest::marks()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, positions);
+
+    QVERIFY(showForm());
+    pasteOver(slot(1), text);
+    QCOMPARE(held(slot(1)), text);
+    QCOMPARE(markedPositions(slot(1)), positions);
+    QVERIFY(allRangesAreMarks(slot(1)));
+}
+
+// The start-up texts hold no character outside GSM (è is one of its letters).
+void NonGsmTest::startupSlotsUnmarked()
+{
+    QVERIFY(showForm());
+    QTest::qWait(0);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(markedPositions(slot(i)), QList<int>{});
+}
+
+void NonGsmTest::marksFollowEdits()
+{
+    QVERIFY(showForm());
+    QPlainTextEdit *edit = slot(1);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    typeInto(edit, QStringLiteral("\u201c"));
+    const int quote = edit->document()->characterCount() - 2;
+    QCOMPARE(markedPositions(edit), QList<int>{quote});
+
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(markedPositions(edit), QList<int>{});
+
+    // A Shift+Enter line break is GSM too; the mark follows the character that comes after it.
+    QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+    typeInto(edit, QStringLiteral("\u00c8"));
+    QCOMPARE(markedPositions(edit), QList<int>{quote + 1});
+
+    // Refresh makes one paragraph: the capital stays marked where it now stands.
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
+    QCOMPARE(held(edit).back(), QChar(0xC8));
+    QCOMPARE(markedPositions(edit), QList<int>{int(held(edit).size()) - 1});
+
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    typeInto(edit, QStringLiteral("\u2014"));
+    QCOMPARE(markedPositions(edit), (QList<int>{0, int(held(edit).size()) - 1}));
+}
+
+// Typing a character outside GSM does to the slot exactly what it does to a bare text box
+// with the same text: one change notification, and the same revisions and undo steps.
+void NonGsmTest::marksAreDisplayOnly()
+{
+    QPlainTextEdit bare;
+    bare.setPlainText(QString::fromStdU16String(velmora::StartupTexts[0]));
+    bare.show();
+    // A window of its own, watched from its first event on.
+    form_ = std::make_unique<Form1>();
+    QPlainTextEdit *edit = slot(0);
+    QSignalSpy slotChanges(edit, &QPlainTextEdit::textChanged);
+    QSignalSpy bareChanges(&bare, &QPlainTextEdit::textChanged);
+    QVERIFY(showForm());
+    QTest::qWait(0);
+    QCOMPARE(slotChanges.count(), 0);
+    QCOMPARE(edit->document()->revision(), bare.document()->revision());
+    QCOMPARE(edit->document()->availableUndoSteps(), 0);
+
+    for (QPlainTextEdit *target : {edit, &bare}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+        typeInto(target, QStringLiteral("\u201c\u00c8"));
+    }
+    QTest::qWait(0);
+
+    QCOMPARE(markedPositions(edit).size(), 2);
+    QCOMPARE(slotChanges.count(), 2);
+    QCOMPARE(bareChanges.count(), 2);
+    QCOMPARE(edit->document()->revision(), bare.document()->revision());
+    QCOMPARE(edit->document()->availableUndoSteps(), bare.document()->availableUndoSteps());
+    QCOMPARE(held(edit), held(&bare));
+    QCOMPARE(countBox(0)->text(), QStringLiteral("152"));
+}
+
+void NonGsmTest::marksReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+// Drawn, a mark is its light background with a dark glyph on it and a red underline.
+void NonGsmTest::marksReadable()
+{
+    QFETCH(bool, dark);
+
+    PaletteGuard guard;
+    if (dark)
+        QApplication::setPalette(darkDesktop());
+    QVERIFY(showForm());
+    pasteOver(slot(0), QStringLiteral("\u00c8\u00c8\u00c8"));
+    const QImage image = slot(0)->viewport()->grab().toImage();
+
+    const QRgb background = NonGsmMarks::markFormat().background().color().rgb();
+    QRect marked;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) == (background & 0xFFFFFF))
+                marked |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY2(marked.width() > 10, "no mark background drawn");
+    // Within the marks, a near-black pixel is the glyph's, a red one the underline's.
+    bool glyph = false;
+    bool underline = false;
+    for (int y = marked.top(); y <= marked.bottom(); ++y) {
+        for (int x = marked.left(); x <= marked.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            glyph = glyph || std::max({c.red(), c.green(), c.blue()}) < 80;
+            underline = underline || (c.red() - c.green() > 80 && c.red() - c.blue() > 80);
+        }
+    }
+    QVERIFY2(glyph, "no dark glyph on the mark");
+    QVERIFY2(underline, "no red underline in the mark");
+}
+
+void NonGsmTest::menuKeepsTheStandardEntries_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("right click") << false;
+    QTest::newRow("menu key") << true;
+}
+
+void NonGsmTest::menuKeepsTheStandardEntries()
+{
+    QFETCH(bool, byKeyboard);
+    const auto reason = byKeyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse;
+
+    QVERIFY(showForm());
+    slot(2)->setFocus();
+    QMenu *menu = openMenu(slot(2), reason);
+    QVERIFY(menu);
+    const std::unique_ptr<QMenu> standard(slot(2)->createStandardContextMenu());
+    QCOMPARE(actionTexts(*menu), actionTexts(*standard) + QStringList({QString(), SwapEntry}));
+    QVERIFY(menu->actions().at(menu->actions().size() - 2)->isSeparator());
+
+    const QPoint expected = reason == QContextMenuEvent::Mouse ? slot(2)->viewport()->rect().center()
+                                                               : slot(2)->cursorRect().center();
+    QCOMPARE(menu->pos(), slot(2)->viewport()->mapToGlobal(expected));
+    menu->close();
+}
+
+void NonGsmTest::swapEntry_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("swapped");
+
+    QTest::newRow("quotes, dashes, ellipsis, spaces, invisibles, capitals")
+        << QStringLiteral("\u201cGi\u00e0\u201d \u2013 \u00c8 l\u2019una\u2026\u00a0fine\u200b\u00ad "
+                          "\u00ab\u00c0\u00bb")
+        << QStringLiteral("\"Gi\u00e0\" - E' l'una... fine \"A'\"");
+    QTest::newRow("each beside a line break")
+        << QStringLiteral("\u00ab\r\n\u2014\r\n\u2026\r\n\u00d9") << QStringLiteral("\"\r\n-\r\n...\r\nU'");
+    QTest::newRow("an emoji stays, the dash beside it goes")
+        << QStringLiteral("\U0001F600\u2014ok") << QStringLiteral("\U0001F600-ok");
+    QTest::newRow("accented letters that GSM has: disabled")
+        << QStringLiteral("\u00e8 \u00e9 \u00e0 \u00ec \u00f2 \u00f9") << QString();
+    QTest::newRow("a family emoji keeps its joiners: disabled")
+        << QStringLiteral("\U0001F468\u200d\U0001F469\u200d\U0001F467") << QString();
+    QTest::newRow("other letters outside GSM: disabled") << QStringLiteral("\u00e7a \u00ea \u0436") << QString();
+    QTest::newRow("empty: disabled") << QString() << QString();
+}
+
+// Enabled only where there is something to replace; a click replaces it as listed, and a
+// click on the disabled entry does nothing.
+void NonGsmTest::swapEntry()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, swapped);
+    const bool enabled = !swapped.isEmpty();
+
+    QVERIFY(showForm());
+    pasteOver(slot(3), text);
+    QMenu *menu = openMenu(slot(3), QContextMenuEvent::Mouse);
+    QVERIFY(menu);
+    QAction *entry = findSwapEntry(*menu);
+    QVERIFY(entry);
+    QCOMPARE(entry->isEnabled(), enabled);
+
+    QSignalSpy changes(slot(3), &QPlainTextEdit::textChanged);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QCOMPARE(held(slot(3)), enabled ? swapped : text);
+    QCOMPARE(changes.count(), enabled ? 1 : 0);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(held(slot(i)), QString::fromStdU16String(velmora::StartupTexts[at(i)]));
+}
+
+// The swap is an assignment: one evaluation, so count, colour, tooltip and marks follow.
+void NonGsmTest::swapIsOneEvaluation()
+{
+    QVERIFY(showForm());
+    pasteOver(slot(0), QStringLiteral("\u201c") + QString(140, u'x') + QStringLiteral("\U0001F600\u00c8\u2026"));
+    QCOMPARE(countBox(0)->text(), QStringLiteral("145"));
+    QCOMPARE(colourOf(0), qcolor(velmora::Yellow));
+
+    clickSwap(slot(0));
+    QCOMPARE(held(slot(0)), QStringLiteral("\"") + QString(140, u'x') + QStringLiteral("\U0001F600E'..."));
+    QCOMPARE(countBox(0)->text(), QStringLiteral("148"));
+    QCOMPARE(colourOf(0), qcolor(velmora::Yellow));
+    QCOMPARE(countBox(0)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 12 caratteri.\n"
+                                                    "3 SMS (Unicode), ancora 53 caratteri\n"
+                                                    "Caratteri non GSM: \U0001F600 U+1F600"));
+    QCOMPARE(markedPositions(slot(0)), (QList<int>{141, 142}));
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+
+    // Past the maximum: the count box goes red and blinks.
+    pasteOver(slot(0), QString(158, u'x') + QStringLiteral("\u2026"));
+    clickSwap(slot(0));
+    QCOMPARE(countBox(0)->text(), QStringLiteral("161"));
+    QCOMPARE(overLimit(0), velmora::True);
+    QTRY_COMPARE(colourOf(0), qcolor(velmora::Black));
+}
+
+void NonGsmTest::swapUndoneByOneCtrlZ()
+{
+    QVERIFY(showForm());
+    const QString typed = QStringLiteral("\u201cCiao\u201d \u00c8 l\u2019una\u2026\r\nA domani \u2014 M.");
+    pasteOver(slot(2), typed);
+    clickSwap(slot(2));
+    const QString swapped = QStringLiteral("\"Ciao\" E' l'una...\r\nA domani - M.");
+    QCOMPARE(held(slot(2)), swapped);
+
+    slot(2)->setFocus();
+    QTest::keyClick(slot(2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(held(slot(2)), typed);
+    QCOMPARE(countBox(2)->text(), QString::number(typed.size()));
+    QCOMPARE(markedPositions(slot(2)).size(), 6);
+
+    QTest::keyClick(slot(2), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(held(slot(2)), swapped);
+    QCOMPARE(countBox(2)->text(), QString::number(swapped.size()));
+    QCOMPARE(markedPositions(slot(2)), QList<int>{});
+}
+
+void NonGsmTest::toolTipSaysWhatTheSwapSaves()
+{
+    QVERIFY(showForm());
+    const QString line = QStringLiteral("\nCon \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
+
+    pasteOver(slot(1), QStringLiteral("\u201c") + QString(148, u'x') + QStringLiteral("\u201d"));
+    QCOMPARE(countBox(1)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
+                                                    "3 SMS (Unicode), ancora 51 caratteri\n"
+                                                    "Caratteri non GSM: \u201c U+201C, \u201d U+201D") + line);
+    QCOMPARE(countBox(1)->accessibleDescription(), countBox(1)->toolTip());
+
+    // One SMS either way: no line.
+    QTest::keyClick(slot(1), Qt::Key_Home, Qt::ControlModifier);
+    for (int k = 0; k < 100; ++k)
+        QTest::keyClick(slot(1), Qt::Key_Delete);
+    QVERIFY(!countBox(1)->toolTip().contains(u"Sostituisci"));
+
+    clickSwap(slot(1));
+    QCOMPARE(countBox(1)->toolTip().section(u'\n', 1), QStringLiteral("1 SMS (GSM 7 bit), ancora 110 caratteri"));
+}
+
+QTEST_MAIN(NonGsmTest)
+
+#include "nongsm_test.moc"

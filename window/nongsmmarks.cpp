@@ -1,0 +1,53 @@
+#include "nongsmmarks.h"
+
+#include "logic/sms.h"
+
+#include <QChar>
+#include <QColor>
+#include <QTextDocument>
+
+namespace {
+
+// A unit of a block's text: a surrogate is never GSM, so both halves of a pair are marked,
+// and a line separator is a line break that the slot holds as CR LF.
+bool marked(char16_t unit)
+{
+    return unit != QChar::LineSeparator && !velmora::isGsmCharacter(unit);
+}
+
+} // namespace
+
+NonGsmMarks::NonGsmMarks(QTextDocument *document)
+    : QSyntaxHighlighter(document)
+    , format_(markFormat())
+{
+    Q_ASSERT(document->isEmpty());
+}
+
+QTextCharFormat NonGsmMarks::markFormat()
+{
+    // Light amber: black reads on it at about 15:1, and it stands out from a white and from
+    // a dark background alike.
+    QTextCharFormat format;
+    format.setBackground(QColor(0xFF, 0xD8, 0x8A));
+    format.setForeground(QColor(Qt::black));
+    format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    format.setUnderlineColor(QColor(0xB0, 0x00, 0x00));
+    return format;
+}
+
+void NonGsmMarks::highlightBlock(const QString &text)
+{
+    const QChar *units = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype j = 0; j < size;) {
+        if (!marked(units[j].unicode())) {
+            ++j;
+            continue;
+        }
+        const qsizetype start = j;
+        while (j < size && marked(units[j].unicode()))
+            ++j;
+        setFormat(static_cast<int>(start), static_cast<int>(j - start), format_);
+    }
+}
