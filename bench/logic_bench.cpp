@@ -137,8 +137,9 @@ void refreshFloor(SlotText &slot)
 void noDoubleBlanksFloor(SlotText &slot)
 {
     commandFloor(slot, [](std::u16string_view text, std::size_t j) {
-        const bool doubleBlank = text[j] == u' ' && j + 1 < text.size() && text[j + 1] == u' ';
-        return Made{text[j], !doubleBlank};
+        // Blanks are frequent: a branch on them would be mispredicted every few characters.
+        const char16_t next = j + 1 < text.size() ? text[j + 1] : u'\0';
+        return Made{text[j], std::size_t((text[j] != u' ') | (next != u' '))};
     });
 }
 

@@ -1,7 +1,8 @@
 // The window with long slots, each figure beside the toolkit's own cost in the same run:
 // a keystroke in Form1 beside the same keystroke in a bare QPlainTextEdit and one read of
 // its text, a paste over a whole slot beside the same paste in a bare one, the evaluation
-// alone, and each command on four slots beside setPlainText of four texts. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// alone, each command on four slots beside setPlainText of four texts, and undoing each
+// command in the four slots. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
 
 #include "tests/support/slots.h"
@@ -166,7 +167,10 @@ void BM_SetPlainTextFourBare(benchmark::State &state)
     }
 }
 
-void command(benchmark::State &state, const char *button)
+enum class Timed { Command, Undo };
+
+// A command on four fresh slots, or undoing it in each of them as Ctrl+Z would.
+void command(benchmark::State &state, const char *button, Timed timed = Timed::Command)
 {
     const auto texts = fourTexts(state.range(0));
     Form1 form;
@@ -177,8 +181,17 @@ void command(benchmark::State &state, const char *button)
         for (int i = 0; i < 4; ++i)
             slotOf(form, i)->setPlainText(texts[velmora::test::at(i)]);
         QCoreApplication::processEvents();
+        if (timed == Timed::Undo) {
+            click->click();
+            QCoreApplication::processEvents();
+        }
         state.ResumeTiming();
-        click->click();
+        if (timed == Timed::Undo) {
+            for (int i = 0; i < 4; ++i)
+                slotOf(form, i)->undo();
+        } else {
+            click->click();
+        }
         QCoreApplication::processEvents();
     }
 }
@@ -191,6 +204,16 @@ void BM_Command1Refresh(benchmark::State &state)
 void BM_Command2NoSpaziDoppi(benchmark::State &state)
 {
     command(state, "Command2");
+}
+
+void BM_UndoCommand1Refresh(benchmark::State &state)
+{
+    command(state, "Command1", Timed::Undo);
+}
+
+void BM_UndoCommand2NoSpaziDoppi(benchmark::State &state)
+{
+    command(state, "Command2", Timed::Undo);
 }
 
 } // namespace
@@ -219,6 +242,8 @@ BENCHMARK(BM_SetPlainTextFourBare)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Command1Refresh)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Command2NoSpaziDoppi)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoCommand1Refresh)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoCommand2NoSpaziDoppi)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

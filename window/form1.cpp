@@ -339,11 +339,14 @@ void Form1::setBufferText(SlotIndex index, std::u16string_view text)
     if (edits.empty())
         return;
 
-    // Every edit would free again the whole laid-out text of its paragraph, many thousand
-    // times in one long paragraph. The edits' range is laid out afresh afterwards anyway.
-    for (QTextBlock block = document->findBlock(static_cast<int>(edits.front().from));
-         block.isValid() && block.position() <= static_cast<int>(edits.back().to); block = block.next())
-        block.layout()->clearLayout();
+    // Qt walks all the laid-out lines of a paragraph at every edit in it: thousands of edits
+    // in one long paragraph took seconds. The edited range is laid out afresh anyway.
+    QTextBlock block = document->findBlock(static_cast<int>(edits.front().from));
+    for (int position = block.position(); block.isValid() && position <= static_cast<int>(edits.back().to);
+         position += block.length(), block = block.next()) {
+        if (block.lineCount() > 1)
+            block.layout()->clearLayout();
+    }
 
     QTextCursor cursor(document);
     // A later assignment of the same rewrite joins the step of the first one that edited,

@@ -1,5 +1,8 @@
 #include "slotedits.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace slotedits {
 namespace {
 
@@ -18,9 +21,53 @@ std::size_t readLength(char16_t c)
 // LF of its own, so a CR or LF in the text matches only as part of a CR LF line break.
 bool readsAs(char16_t c, std::u16string_view text, std::size_t at)
 {
-    if (isLineBreak(c))
-        return at + 1 < text.size() && text[at] == u'\r' && text[at + 1] == u'\n';
-    return at < text.size() && text[at] == c;
+    if (at >= text.size())
+        return false;
+    if (text[at] == c)
+        return !isLineBreak(c);
+    return isLineBreak(c) && text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+}
+
+// Long texts are compared in blocks of a fixed length, loops the compiler turns into
+// vector code.
+constexpr std::size_t Block = 16;
+
+// How many characters from document[p] and text[t] on are the same and no line break.
+std::size_t sameRun(std::u16string_view document, std::size_t p, std::u16string_view text, std::size_t t)
+{
+    const char16_t *const d = document.data() + p;
+    const char16_t *const x = text.data() + t;
+    const std::size_t limit = std::min(document.size() - p, text.size() - t);
+    std::size_t n = 0;
+    for (; n + Block <= limit; n += Block) {
+        const char16_t *const db = d + n;
+        const char16_t *const xb = x + n;
+        std::uint16_t differs = 0;
+        for (std::size_t k = 0; k < Block; ++k)
+            differs |= std::uint16_t(db[k] ^ xb[k]) | std::uint16_t(isLineBreak(db[k]) ? 0xFFFF : 0);
+        if (differs != 0)
+            break;
+    }
+    while (n < limit && d[n] == x[n] && !isLineBreak(d[n]))
+        ++n;
+    return n;
+}
+
+// How many characters of the text the whole document reads as.
+std::size_t readLengthOf(std::u16string_view document)
+{
+    std::size_t lineBreaks = 0;
+    std::size_t j = 0;
+    for (; j + Block <= document.size(); j += Block) {
+        const char16_t *const block = document.data() + j;
+        std::uint16_t inBlock = 0;
+        for (std::size_t k = 0; k < Block; ++k)
+            inBlock += isLineBreak(block[k]) ? 1 : 0;
+        lineBreaks += inBlock;
+    }
+    for (; j < document.size(); ++j)
+        lineBreaks += isLineBreak(document[j]) ? 1 : 0;
+    return document.size() + lineBreaks;
 }
 
 } // namespace
@@ -29,8 +76,14 @@ std::vector<Edit> editsFor(std::u16string_view document, std::u16string_view tex
 {
     std::size_t from = 0;
     std::size_t textFrom = 0;
-    while (from < document.size() && readsAs(document[from], text, textFrom))
+    for (;;) {
+        const std::size_t same = sameRun(document, from, text, textFrom);
+        from += same;
+        textFrom += same;
+        if (from == document.size() || !readsAs(document[from], text, textFrom))
+            break;
         textFrom += readLength(document[from++]);
+    }
 
     std::size_t to = document.size();
     std::size_t textTo = text.size();
@@ -44,10 +97,9 @@ std::vector<Edit> editsFor(std::u16string_view document, std::u16string_view tex
     if (from == to && textFrom == textTo)
         return {};
 
+    const std::u16string_view middleDocument = document.substr(0, to);
     const std::u16string_view middle = text.substr(0, textTo);
-    std::size_t middleLength = 0;
-    for (std::size_t p = from; p < to; ++p)
-        middleLength += readLength(document[p]);
+    const std::size_t middleLength = readLengthOf(document.substr(from, to - from));
     const Edit whole{from, to, textFrom, textTo};
     if (middleLength < textTo - textFrom)
         return {whole};
@@ -60,6 +112,11 @@ std::vector<Edit> editsFor(std::u16string_view document, std::u16string_view tex
     std::size_t p = from;
     std::size_t t = textFrom;
     while (p < to) {
+        const std::size_t same = sameRun(middleDocument, p, middle, t);
+        p += same;
+        t += same;
+        if (p == to)
+            break;
         if (readsAs(document[p], middle, t)) {
             t += readLength(document[p++]);
             continue;
