@@ -3,6 +3,7 @@
 #include "sms.h"
 #include "types.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ public:
     virtual ~Controls() = default;
 
     virtual SlotText bufferText(SlotIndex index) const = 0;
+    // The size of bufferText(index), without reading the text.
+    virtual std::size_t bufferLength(SlotIndex index) const = 0;
     virtual void setBufferText(SlotIndex index, std::u16string_view text) = 0;
     virtual void beginBufferRewrite(SlotIndex index) = 0;
     virtual void endBufferRewrite(SlotIndex index) = 0;

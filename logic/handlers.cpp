@@ -55,24 +55,23 @@ Handlers::Handlers(Controls &controls)
 void Handlers::Form_Load()
 {
     for (SlotIndex i = 0; i < SlotCount; ++i)
-        controls_.setLabel1Caption(i, decimalCaption(controls_.bufferText(i).size()));
+        controls_.setLabel1Caption(i, decimalCaption(controls_.bufferLength(i)));
     Text2_Change();
 }
 
 void Handlers::Buffer_Change(SlotIndex Index)
 {
     if (rewrite_ && rewrite_->index == Index) {
-        evaluate(Index, rewrite_->text, rewrite_->describe);
+        evaluate(Index, rewrite_->text.size(), rewrite_->text, rewrite_->describe);
         rewrite_->describe = false;
         return;
     }
     const SlotText text = controls_.bufferText(Index);
-    evaluate(Index, text, true);
+    evaluate(Index, controls_.bufferLength(Index), text, true);
 }
 
-void Handlers::evaluate(SlotIndex Index, std::u16string_view text, bool describe)
+void Handlers::evaluate(SlotIndex Index, std::size_t count, std::u16string_view text, bool describe)
 {
-    const std::size_t count = text.size();
     const std::int16_t limit = readMaximum(controls_.text2Text());
     const Band band = bandOf(count, limit);
 

@@ -53,7 +53,7 @@ public:
     const Module1 &module1() const { return module1_; }
 
 private:
-    void evaluate(SlotIndex Index, std::u16string_view text, bool describe);
+    void evaluate(SlotIndex Index, std::size_t count, std::u16string_view text, bool describe);
     template <typename Changes, typename Rule>
     void cleanUpEverySlot(Changes changes, Rule rule);
 

@@ -145,7 +145,7 @@ void Form1::createControls()
         Label1[at(i)]->setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
 
         auto *slot = new QPlainTextEdit(this);
-        new NonGsmMarks(slot->document());
+        marks_[at(i)] = new NonGsmMarks(slot->document());
         slot->setPlainText(QString::fromStdU16String(velmora::StartupTexts[at(i)]));
         slot->setObjectName(QStringLiteral("Buffer(%1)").arg(i));
         slot->setGeometry(fromTwips(600, slotTop(i), 5055, 735));
@@ -324,6 +324,15 @@ velmora::SlotText Form1::bufferText(SlotIndex index) const
     }
     text.append(chars + runStart, size - runStart);
     return text;
+}
+
+// Every block break and line separator is one character in the document and two, CR LF, in
+// the slot; the document counts one more character than it holds, its last block's end.
+std::size_t Form1::bufferLength(SlotIndex index) const
+{
+    const QTextDocument *document = Buffer[at(index)]->document();
+    return static_cast<std::size_t>(document->characterCount() - 1 + document->blockCount() - 1) +
+           marks_[at(index)]->lineSeparators();
 }
 
 void Form1::setBufferText(SlotIndex index, std::u16string_view text)

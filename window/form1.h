@@ -20,11 +20,13 @@
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 
 class QCloseEvent;
 class QEvent;
+class NonGsmMarks;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -65,6 +67,7 @@ private:
     void showBufferMenu(velmora::SlotIndex index, const QPoint &position);
 
     velmora::SlotText bufferText(velmora::SlotIndex index) const override;
+    std::size_t bufferLength(velmora::SlotIndex index) const override;
     void setBufferText(velmora::SlotIndex index, std::u16string_view text) override;
     void beginBufferRewrite(velmora::SlotIndex index) override;
     void endBufferRewrite(velmora::SlotIndex index) override;
@@ -93,5 +96,6 @@ private:
     std::array<QLabel *, velmora::SlotCount> carLabels_{};
     std::array<QLabel *, velmora::SlotCount> Label1{};
     std::array<QPlainTextEdit *, velmora::SlotCount> Buffer{};
+    std::array<NonGsmMarks *, velmora::SlotCount> marks_{};
     QTimer *Timer1 = nullptr;
 };

@@ -21,7 +21,7 @@ enum class Logging { On, Off };
 // no handlers attached nothing is notified, which shows what a handler does by itself.
 //
 // With logging on, every operation is logged in order as "read i", "set i", "begin i" and
-// "end i" (a rewrite's bounds), "text2", "caption i", "colour i" (a colour write) or
+// "end i" (a rewrite's bounds), "length i", "text2", "caption i", "colour i" (a colour write) or
 // "report i", so tests can check the order of what the handlers do.
 class FakeControls : public Controls {
 public:
@@ -44,6 +44,11 @@ public:
     {
         note("read", i);
         return buffers[at(i)];
+    }
+    std::size_t bufferLength(SlotIndex i) const override
+    {
+        note("length", i);
+        return buffers[at(i)].size();
     }
     void setBufferText(SlotIndex i, std::u16string_view text) override
     {

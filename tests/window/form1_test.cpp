@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,7 @@ private slots:
     void startUp();
     void typing_data();
     void typing();
+    void lineSeparatorsCounted();
     void maximumField_data();
     void maximumField();
     void paste_data();
@@ -393,6 +395,53 @@ void Form1Test::typing()
             QCOMPARE(countBox(i)->text(), QString::number(StartupCounts[i]));
         }
     }
+}
+
+// The count comes from the document's own sizes and a running count of its line separators
+// (Shift+Enter), which every kind of edit has to keep exact: the separators typed, split off
+// into a new block, merged with one, cut with a selection, pasted, undone and redone.
+void Form1Test::lineSeparatorsCounted()
+{
+    QVERIFY(showForm());
+    QPlainTextEdit *edit = slot(1);
+    edit->setFocus();
+    const auto keys = [edit](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+        for (int n = 0; n < times; ++n)
+            QTest::keyClick(edit, key, modifiers);
+    };
+    const auto caretAt = [edit](int position) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    };
+    const std::pair<const char *, std::function<void()>> steps[]{
+        {"three typed", [&] { caretAt(5); keys(Qt::Key_Return, Qt::ShiftModifier, 3); }},
+        {"a block split between them", [&] { caretAt(6); keys(Qt::Key_Return); }},
+        {"merged again", [&] { keys(Qt::Key_Backspace); }},
+        {"two deleted", [&] { caretAt(4); keys(Qt::Key_Delete, Qt::NoModifier, 2); }},
+        {"cut across a block break",
+         [&] {
+             caretAt(3);
+             keys(Qt::Key_Down, Qt::ShiftModifier);
+             keys(Qt::Key_End, Qt::ShiftModifier);
+             keys(Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"undone", [&] { keys(Qt::Key_Z, Qt::ControlModifier, 4); }},
+        {"redone", [&] { keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 2); }},
+        {"pasted", [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("a\u2028b\u2028\u2028c\nd\u2028"));
+             keys(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"pasted over everything", [&] { keys(Qt::Key_A, Qt::ControlModifier); keys(Qt::Key_V, Qt::ControlModifier); }},
+        {"assigned", [&] { edit->setPlainText(QStringLiteral("\u2028x\n\u2028")); }},
+        {"cleared", [&] { edit->clear(); }},
+    };
+    for (const auto &[step, run] : steps) {
+        run();
+        QVERIFY2(countOf(1) == QString::number(held(edit).size()),
+                 qPrintable(QStringLiteral("%1: counted %2, holds %3").arg(QString::fromLatin1(step), countOf(1)).arg(held(edit).size())));
+    }
+    QCOMPARE(countOf(1), QStringLiteral("0"));
 }
 
 void Form1Test::maximumField_data()
