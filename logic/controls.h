@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-struct SlotReport;
+struct CountReport;
 
 // The few control operations the message checks need from the window. The window
 // implements them on its widgets; tests implement them on plain strings.
@@ -36,8 +36,9 @@ public:
     virtual void setLabel1BackColor(SlotIndex index, IndicatorColour colour) = 0;
     virtual IndicatorColour label1BackColor(SlotIndex index) const = 0;
     // What one evaluation found, for the words of the count box and the slot: its
-    // accessible name, its tooltip and the accessible descriptions.
-    virtual void setLabel1Report(SlotIndex index, const SlotReport &report) = 0;
+    // accessible name, its tooltip and the accessible descriptions. What the text makes as
+    // SMS is left to the window (smsReportOf), to work out when those words are read.
+    virtual void setLabel1Report(SlotIndex index, const CountReport &report) = 0;
 };
 
 } // namespace velmora

@@ -97,6 +97,12 @@ Form1::Form1(QWidget *parent)
     setFocusOrder();
     connectEvents();
     handlers_.Form_Load();
+    QAccessible::installActivationObserver(this);
+}
+
+Form1::~Form1()
+{
+    QAccessible::removeActivationObserver(this);
 }
 
 void Form1::setQuestionRunner(QuestionRunner runner)
@@ -143,6 +149,7 @@ void Form1::createControls()
         Label1[at(i)] = addLabel(this, QStringLiteral("Label1(%1)").arg(i), QString(),
                                  fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(velmora::Green));
         Label1[at(i)]->setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
+        Label1[at(i)]->installEventFilter(this);
 
         auto *slot = new QPlainTextEdit(this);
         marks_[at(i)] = new NonGsmMarks(slot->document());
@@ -189,7 +196,7 @@ void Form1::fitFont()
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         carLabels_[at(i)]->setFont(captionFont_);
         showCount(i);
-        describeCount(i);
+        wordsChanged(i);
     }
 }
 
@@ -205,10 +212,33 @@ void Form1::showCount(SlotIndex index)
     box->setText(shown.text);
 }
 
+// The tooltip and the descriptions are worked out when they can be read: at once while a
+// screen reader listens, since it reads descriptions as stored and is told of each change;
+// otherwise only once the tooltip is asked for, as working out the SMS reads and analyses
+// the whole text, which a long slot cannot afford at every keystroke.
+void Form1::wordsChanged(SlotIndex index)
+{
+    described_[at(index)] = false;
+    if (screenReader_)
+        describeCount(index);
+}
+
+void Form1::accessibilityActiveChanged(bool active)
+{
+    screenReader_ = active;
+    if (!active)
+        return;
+    for (SlotIndex i = 0; i < SlotCount; ++i)
+        describeCount(i);
+}
+
 // The tooltip and the descriptions say the full count where the box shows less.
 void Form1::describeCount(SlotIndex index)
 {
-    QString description = descriptions_[at(index)];
+    if (described_[at(index)])
+        return;
+    described_[at(index)] = true;
+    QString description = describeSlot(velmora::slotReport(reports_[at(index)], bufferText(index)));
     if (Label1[at(index)]->text() != counts_[at(index)])
         description += QStringLiteral("\nCaratteri in tutto: ") + counts_[at(index)];
     QLabel *box = Label1[at(index)];
@@ -250,6 +280,17 @@ void Form1::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange && Command1)
         fitFont();
     QWidget::changeEvent(event);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        for (SlotIndex i = 0; i < SlotCount; ++i) {
+            if (watched == Label1[at(i)])
+                describeCount(i);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::showEvent(QShowEvent *event)
@@ -409,12 +450,12 @@ velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
             static_cast<std::uint8_t>(colour.blue())};
 }
 
-void Form1::setLabel1Report(SlotIndex index, const velmora::SlotReport &report)
+void Form1::setLabel1Report(SlotIndex index, const velmora::CountReport &report)
 {
     // A label has no text a screen reader could read, so the name carries the count.
     const QString name = QStringLiteral("Caratteri del messaggio %1: %2").arg(index + 1).arg(report.count);
     if (Label1[at(index)]->accessibleName() != name)
         Label1[at(index)]->setAccessibleName(name);
-    descriptions_[at(index)] = describeSlot(report);
-    describeCount(index);
+    reports_[at(index)] = report;
+    wordsChanged(index);
 }

@@ -78,10 +78,12 @@ public:
         colours[at(i)] = colour;
     }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
-    void setLabel1Report(SlotIndex i, const SlotReport &report) override
+    // Each report with what the slot's text makes as SMS, as a window keeps its words while a
+    // screen reader listens.
+    void setLabel1Report(SlotIndex i, const CountReport &report) override
     {
         note("report", i);
-        reports[at(i)] = report;
+        reports[at(i)] = slotReport(report, buffers[at(i)]);
     }
 
     // The logged operations of one kind, in order.

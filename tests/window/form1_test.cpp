@@ -26,6 +26,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <QtTest>
 
@@ -148,6 +149,7 @@ private slots:
     void paste_data();
     void paste();
     void smsToolTip();
+    void wordsWithoutAScreenReader();
     void countInWords_data();
     void countInWords();
     void maximumRewordsEveryCount();
@@ -212,6 +214,8 @@ void Form1Test::init()
     questions_ = 0;
     unexpectedQuestion_ = false;
     makeForm();
+    // Most tests here read the words as stored, as a screen reader does.
+    screenReaderStarts();
 }
 
 void Form1Test::cleanup()
@@ -532,6 +536,43 @@ void Form1Test::smsToolTip()
                                            "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
     QCOMPARE(countBox(0)->toolTip(), unicode);
     QCOMPARE(heard(countBox(0), QAccessible::Description), unicode);
+}
+
+// With no screen reader the words are worked out when asked for: the tooltip when it is
+// about to show, every description once a screen reader starts. The name is exact at once.
+void Form1Test::wordsWithoutAScreenReader()
+{
+    makeForm();
+    QVERIFY(showForm());
+    slot(0)->setFocus();
+    QTestEventList keys = atEnd();
+    keys.addKeyClicks(QStringLiteral("\u00c8"));
+    keys.simulate(slot(0));
+    slot(1)->setFocus();
+    QTestEventList more = atEnd();
+    more.addKeyClicks(QStringLiteral("x"));
+    more.simulate(slot(1));
+    QCOMPARE(heard(countBox(0), QAccessible::Name), QStringLiteral("Caratteri del messaggio 1: 151"));
+
+    const QString unicode = QStringLiteral("Quasi al massimo di 160: ancora 9 caratteri.\n"
+                                           "3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8\n"
+                                           "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
+    const QPoint inside(2, 2);
+    QHelpEvent tip(QEvent::ToolTip, inside, countBox(0)->mapToGlobal(inside));
+    QCoreApplication::sendEvent(countBox(0), &tip);
+    QCOMPARE(countBox(0)->toolTip(), unicode);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), unicode);
+    QToolTip::hideText();
+
+    screenReaderStarts();
+    QCOMPARE(heard(countBox(0), QAccessible::Description), unicode);
+    const QString typed = QStringLiteral("Vicino al massimo di 160: ancora 17 caratteri.\n"
+                                         "1 SMS (GSM 7 bit), ancora 17 caratteri");
+    QCOMPARE(heard(countBox(1), QAccessible::Description), typed);
+    QCOMPARE(heard(slot(1), QAccessible::Description), typed);
+    QCOMPARE(heard(slot(3), QAccessible::Description).section(u'\n', 0, 0),
+             QStringLiteral("Oltre il massimo di 160: 6 caratteri di troppo."));
 }
 
 void Form1Test::countInWords_data()
