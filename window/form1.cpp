@@ -96,7 +96,7 @@ Form1::Form1(QWidget *parent)
     fitFont();
     setFocusOrder();
     connectEvents();
-    handlers_.Form_Load();
+    handle([this] { handlers_.Form_Load(); });
     QAccessible::installActivationObserver(this);
 }
 
@@ -264,14 +264,14 @@ void Form1::setFocusOrder()
 void Form1::connectEvents()
 {
     for (SlotIndex i = 0; i < SlotCount; ++i) {
-        connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this, [this, i] { handlers_.Buffer_Change(i); });
+        connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this, [this, i] { handle([this, i] { handlers_.Buffer_Change(i); }); });
         connect(Buffer[at(i)], &QPlainTextEdit::customContextMenuRequested, this,
                 [this, i](const QPoint &position) { showBufferMenu(i, position); });
     }
-    connect(Text2, &QLineEdit::textChanged, this, [this] { handlers_.Text2_Change(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { handlers_.Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { handlers_.Command2_Click(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { handlers_.Timer1_Timer(); });
+    connect(Text2, &QLineEdit::textChanged, this, [this] { handle([this] { handlers_.Text2_Change(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { handle([this] { handlers_.Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { handle([this] { handlers_.Command2_Click(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { handlers_.Timer1_Timer(); }); });
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -341,7 +341,7 @@ void Form1::showBufferMenu(SlotIndex index, const QPoint &position)
     QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
     swap->setObjectName(QStringLiteral("Sostituisci"));
     swap->setEnabled(velmora::hasReplaceable(bufferText(index)));
-    connect(swap, &QAction::triggered, this, [this, index] { handlers_.Sostituisci_Click(index); });
+    connect(swap, &QAction::triggered, this, [this, index] { handle([this, index] { handlers_.Sostituisci_Click(index); }); });
     // A scroll area gives the position in its viewport's coordinates.
     menu->popup(slot->viewport()->mapToGlobal(position));
 }
@@ -438,13 +438,26 @@ void Form1::setLabel1Caption(SlotIndex index, const std::u16string &caption)
     showCount(index);
 }
 
+// An evaluation writes a count box's colour twice, green and then its band's; the box takes
+// only the last, once the handler is done, since a new palette costs a keystroke's worth.
 void Form1::setLabel1BackColor(SlotIndex index, velmora::IndicatorColour colour)
 {
-    Label1[at(index)]->setPalette(labelPalette(toQColor(colour)));
+    colours_[at(index)] = colour;
+}
+
+void Form1::showColours()
+{
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
+        const std::optional<velmora::IndicatorColour> colour = std::exchange(colours_[at(i)], std::nullopt);
+        if (colour && Label1[at(i)]->palette().color(QPalette::Window) != toQColor(*colour))
+            Label1[at(i)]->setPalette(labelPalette(toQColor(*colour)));
+    }
 }
 
 velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
 {
+    if (colours_[at(index)])
+        return *colours_[at(index)];
     const QColor colour = Label1[at(index)]->palette().color(QPalette::Window);
     return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
             static_cast<std::uint8_t>(colour.blue())};

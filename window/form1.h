@@ -23,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 class QCloseEvent;
@@ -68,6 +69,15 @@ private:
     void setFocusOrder();
     void connectEvents();
 
+    // Runs a handler, then shows the colours it wrote.
+    template <typename Handler>
+    void handle(Handler handler)
+    {
+        handler();
+        showColours();
+    }
+    void showColours();
+
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
     void showBufferMenu(velmora::SlotIndex index, const QPoint &position);
 
@@ -95,6 +105,8 @@ private:
     std::array<QString, velmora::SlotCount> counts_;
     std::array<velmora::CountReport, velmora::SlotCount> reports_{};
     std::array<bool, velmora::SlotCount> described_{};
+    // The colour each box was last given, until the handler that gave it is done.
+    std::array<std::optional<velmora::IndicatorColour>, velmora::SlotCount> colours_{};
     // What the platform said of a screen reader at the start, then what it has announced.
     bool screenReader_ = QAccessible::isActive();
 
