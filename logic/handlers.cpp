@@ -26,9 +26,9 @@ Band bandOf(std::size_t count, std::int16_t limit)
 
 namespace {
 
-// Runs at every evaluation while a screen reader listens, so it rules out the swap from the summary alone wherever it can:
-// a single SMS cannot get any fewer, every look-alike is outside GSM, and when the list of
-// non-GSM characters is whole, a look-alike would be on it.
+// Runs at every evaluation while a screen reader listens, so it rules out the swap from the
+// summary alone wherever it can: a single SMS cannot get any fewer, every look-alike is
+// outside GSM, and when the list of non-GSM characters is whole, a look-alike would be on it.
 bool swapMaySave(const SmsSummary &summary)
 {
     if (summary.parts <= 1 || summary.encoding == SmsEncoding::Gsm7Bit)

@@ -264,7 +264,8 @@ void Form1::setFocusOrder()
 void Form1::connectEvents()
 {
     for (SlotIndex i = 0; i < SlotCount; ++i) {
-        connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this, [this, i] { handle([this, i] { handlers_.Buffer_Change(i); }); });
+        connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this,
+                [this, i] { handle([this, i] { handlers_.Buffer_Change(i); }); });
         connect(Buffer[at(i)], &QPlainTextEdit::customContextMenuRequested, this,
                 [this, i](const QPoint &position) { showBufferMenu(i, position); });
     }
@@ -341,7 +342,8 @@ void Form1::showBufferMenu(SlotIndex index, const QPoint &position)
     QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
     swap->setObjectName(QStringLiteral("Sostituisci"));
     swap->setEnabled(velmora::hasReplaceable(bufferText(index)));
-    connect(swap, &QAction::triggered, this, [this, index] { handle([this, index] { handlers_.Sostituisci_Click(index); }); });
+    connect(swap, &QAction::triggered, this,
+            [this, index] { handle([this, index] { handlers_.Sostituisci_Click(index); }); });
     // A scroll area gives the position in its viewport's coordinates.
     menu->popup(slot->viewport()->mapToGlobal(position));
 }

@@ -20,9 +20,9 @@ enum class Logging { On, Off };
 // notification as the real window does, by default even when the text stays the same; with
 // no handlers attached nothing is notified, which shows what a handler does by itself.
 //
-// With logging on, every operation is logged in order as "read i", "set i", "begin i" and
-// "end i" (a rewrite's bounds), "length i", "text2", "caption i", "colour i" (a colour write) or
-// "report i", so tests can check the order of what the handlers do.
+// With logging on, every operation is logged in order as "read i", "length i", "set i",
+// "begin i" and "end i" (a rewrite's bounds), "text2", "caption i", "colour i" (a colour
+// write) or "report i", so tests can check the order of what the handlers do.
 class FakeControls : public Controls {
 public:
     explicit FakeControls(Logging logging = Logging::On)

@@ -436,14 +436,19 @@ void Form1Test::lineSeparatorsCounted()
              QGuiApplication::clipboard()->setText(QStringLiteral("a\u2028b\u2028\u2028c\nd\u2028"));
              keys(Qt::Key_V, Qt::ControlModifier);
          }},
-        {"pasted over everything", [&] { keys(Qt::Key_A, Qt::ControlModifier); keys(Qt::Key_V, Qt::ControlModifier); }},
+        {"pasted over everything",
+         [&] {
+             keys(Qt::Key_A, Qt::ControlModifier);
+             keys(Qt::Key_V, Qt::ControlModifier);
+         }},
         {"assigned", [&] { edit->setPlainText(QStringLiteral("\u2028x\n\u2028")); }},
         {"cleared", [&] { edit->clear(); }},
     };
     for (const auto &[step, run] : steps) {
         run();
-        QVERIFY2(countOf(1) == QString::number(held(edit).size()),
-                 qPrintable(QStringLiteral("%1: counted %2, holds %3").arg(QString::fromLatin1(step), countOf(1)).arg(held(edit).size())));
+        const QString holds = QString::number(held(edit).size());
+        QVERIFY2(countOf(1) == holds, qPrintable(QStringLiteral("%1: counted %2, holds %3")
+                                                     .arg(QString::fromLatin1(step), countOf(1), holds)));
     }
     QCOMPARE(countOf(1), QStringLiteral("0"));
 }
