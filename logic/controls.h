@@ -3,13 +3,14 @@
 #include "sms.h"
 #include "types.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace velmora {
 
-struct SlotReport;
+struct CountReport;
 
 // The few control operations the message checks need from the window. The window
 // implements them on its widgets; tests implement them on plain strings.
@@ -25,6 +26,8 @@ public:
     virtual ~Controls() = default;
 
     virtual SlotText bufferText(SlotIndex index) const = 0;
+    // The size of bufferText(index), without reading the text.
+    virtual std::size_t bufferLength(SlotIndex index) const = 0;
     virtual void setBufferText(SlotIndex index, std::u16string_view text) = 0;
     virtual void beginBufferRewrite(SlotIndex index) = 0;
     virtual void endBufferRewrite(SlotIndex index) = 0;
@@ -33,8 +36,9 @@ public:
     virtual void setLabel1BackColor(SlotIndex index, IndicatorColour colour) = 0;
     virtual IndicatorColour label1BackColor(SlotIndex index) const = 0;
     // What one evaluation found, for the words of the count box and the slot: its
-    // accessible name, its tooltip and the accessible descriptions.
-    virtual void setLabel1Report(SlotIndex index, const SlotReport &report) = 0;
+    // accessible name, its tooltip and the accessible descriptions. What the text makes as
+    // SMS is left to the window (smsReportOf), to work out when those words are read.
+    virtual void setLabel1Report(SlotIndex index, const CountReport &report) = 0;
 };
 
 } // namespace velmora

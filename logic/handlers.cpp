@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace velmora {
 
@@ -25,9 +26,9 @@ Band bandOf(std::size_t count, std::int16_t limit)
 
 namespace {
 
-// Runs on every keystroke, so it rules out the swap from the summary alone wherever it can:
-// a single SMS cannot get any fewer, every look-alike is outside GSM, and when the list of
-// non-GSM characters is whole, a look-alike would be on it.
+// Runs at every evaluation while a screen reader listens, so it rules out the swap from the
+// summary alone wherever it can: a single SMS cannot get any fewer, every look-alike is
+// outside GSM, and when the list of non-GSM characters is whole, a look-alike would be on it.
 bool swapMaySave(const SmsSummary &summary)
 {
     if (summary.parts <= 1 || summary.encoding == SmsEncoding::Gsm7Bit)
@@ -40,6 +41,20 @@ bool swapMaySave(const SmsSummary &summary)
 }
 
 } // namespace
+
+SmsReport smsReportOf(std::u16string_view text)
+{
+    SmsReport report{analyseSms(text), std::nullopt};
+    if (swapMaySave(report.sms) && hasReplaceable(text))
+        report.afterSwap = analyseSms(replaceLookAlikes(text));
+    return report;
+}
+
+SlotReport slotReport(const CountReport &count, std::u16string_view text)
+{
+    SmsReport sms = smsReportOf(text);
+    return {count.count, count.limit, count.band, std::move(sms.sms), std::move(sms.afterSwap)};
+}
 
 std::u16string decimalCaption(std::size_t count)
 {
@@ -55,24 +70,22 @@ Handlers::Handlers(Controls &controls)
 void Handlers::Form_Load()
 {
     for (SlotIndex i = 0; i < SlotCount; ++i)
-        controls_.setLabel1Caption(i, decimalCaption(controls_.bufferText(i).size()));
+        controls_.setLabel1Caption(i, decimalCaption(controls_.bufferLength(i)));
     Text2_Change();
 }
 
 void Handlers::Buffer_Change(SlotIndex Index)
 {
     if (rewrite_ && rewrite_->index == Index) {
-        evaluate(Index, rewrite_->text, rewrite_->describe);
+        evaluate(Index, rewrite_->text.size(), rewrite_->describe);
         rewrite_->describe = false;
         return;
     }
-    const SlotText text = controls_.bufferText(Index);
-    evaluate(Index, text, true);
+    evaluate(Index, controls_.bufferLength(Index), true);
 }
 
-void Handlers::evaluate(SlotIndex Index, std::u16string_view text, bool describe)
+void Handlers::evaluate(SlotIndex Index, std::size_t count, bool describe)
 {
-    const std::size_t count = text.size();
     const std::int16_t limit = readMaximum(controls_.text2Text());
     const Band band = bandOf(count, limit);
 
@@ -86,10 +99,7 @@ void Handlers::evaluate(SlotIndex Index, std::u16string_view text, bool describe
     module1_.OverLimit[static_cast<std::size_t>(Index)] = band == Band::Over ? True : False;
     if (!describe)
         return;
-    SlotReport report{count, limit, band, analyseSms(text), std::nullopt};
-    if (swapMaySave(report.sms) && hasReplaceable(text))
-        report.afterSwap = analyseSms(replaceLookAlikes(text));
-    controls_.setLabel1Report(Index, report);
+    controls_.setLabel1Report(Index, CountReport{count, limit, band});
 }
 
 void Handlers::Text2_Change()

@@ -21,19 +21,37 @@ Band bandOf(std::size_t count, std::int16_t limit);
 
 std::u16string decimalCaption(std::size_t count);
 
-// One evaluation of a slot: the true length, the maximum it was measured against, the band
-// it falls in and what the text makes as SMS.
+// What one evaluation of a slot finds: the true length, the maximum it was measured against
+// and the band it falls in.
+struct CountReport {
+    std::size_t count = 0;
+    std::int16_t limit = 0;
+    Band band = Band::Ample;
+
+    friend bool operator==(const CountReport &, const CountReport &) = default;
+};
+
+// What a slot's text makes as SMS, and what it would make once "Sostituisci i caratteri non
+// GSM" had replaced its look-alikes; the latter given only for a slot of more than one SMS
+// that holds some.
+struct SmsReport {
+    SmsSummary sms;
+    std::optional<SmsSummary> afterSwap;
+};
+SmsReport smsReportOf(std::u16string_view text);
+
+// All that the words of a count box and its slot say: the evaluation's findings and what the
+// text makes as SMS.
 struct SlotReport {
     std::size_t count = 0;
     std::int16_t limit = 0;
     Band band = Band::Ample;
     SmsSummary sms;
-    // What the slot would make once "Sostituisci i caratteri non GSM" had replaced its
-    // look-alikes; given only for a slot of more than one SMS that holds some.
     std::optional<SmsSummary> afterSwap;
 
     friend bool operator==(const SlotReport &, const SlotReport &) = default;
 };
+SlotReport slotReport(const CountReport &count, std::u16string_view text);
 
 // The event handlers of the message checks, named after the control and event that run
 // them. They reach the window only through Controls.
@@ -53,7 +71,7 @@ public:
     const Module1 &module1() const { return module1_; }
 
 private:
-    void evaluate(SlotIndex Index, std::u16string_view text, bool describe);
+    void evaluate(SlotIndex Index, std::size_t count, bool describe);
     template <typename Changes, typename Rule>
     void cleanUpEverySlot(Changes changes, Rule rule);
 

@@ -96,7 +96,13 @@ Form1::Form1(QWidget *parent)
     fitFont();
     setFocusOrder();
     connectEvents();
-    handlers_.Form_Load();
+    handle([this] { handlers_.Form_Load(); });
+    QAccessible::installActivationObserver(this);
+}
+
+Form1::~Form1()
+{
+    QAccessible::removeActivationObserver(this);
 }
 
 void Form1::setQuestionRunner(QuestionRunner runner)
@@ -143,9 +149,10 @@ void Form1::createControls()
         Label1[at(i)] = addLabel(this, QStringLiteral("Label1(%1)").arg(i), QString(),
                                  fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(velmora::Green));
         Label1[at(i)]->setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
+        Label1[at(i)]->installEventFilter(this);
 
         auto *slot = new QPlainTextEdit(this);
-        new NonGsmMarks(slot->document());
+        marks_[at(i)] = new NonGsmMarks(slot->document());
         slot->setPlainText(QString::fromStdU16String(velmora::StartupTexts[at(i)]));
         slot->setObjectName(QStringLiteral("Buffer(%1)").arg(i));
         slot->setGeometry(fromTwips(600, slotTop(i), 5055, 735));
@@ -189,7 +196,7 @@ void Form1::fitFont()
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         carLabels_[at(i)]->setFont(captionFont_);
         showCount(i);
-        describeCount(i);
+        wordsChanged(i);
     }
 }
 
@@ -205,10 +212,33 @@ void Form1::showCount(SlotIndex index)
     box->setText(shown.text);
 }
 
+// The tooltip and the descriptions are worked out when they can be read: at once while a
+// screen reader listens, since it reads descriptions as stored and is told of each change;
+// otherwise only once the tooltip is asked for, as working out the SMS reads and analyses
+// the whole text, which a long slot cannot afford at every keystroke.
+void Form1::wordsChanged(SlotIndex index)
+{
+    described_[at(index)] = false;
+    if (screenReader_)
+        describeCount(index);
+}
+
+void Form1::accessibilityActiveChanged(bool active)
+{
+    screenReader_ = active;
+    if (!active)
+        return;
+    for (SlotIndex i = 0; i < SlotCount; ++i)
+        describeCount(i);
+}
+
 // The tooltip and the descriptions say the full count where the box shows less.
 void Form1::describeCount(SlotIndex index)
 {
-    QString description = descriptions_[at(index)];
+    if (described_[at(index)])
+        return;
+    described_[at(index)] = true;
+    QString description = describeSlot(velmora::slotReport(reports_[at(index)], bufferText(index)));
     if (Label1[at(index)]->text() != counts_[at(index)])
         description += QStringLiteral("\nCaratteri in tutto: ") + counts_[at(index)];
     QLabel *box = Label1[at(index)];
@@ -234,14 +264,15 @@ void Form1::setFocusOrder()
 void Form1::connectEvents()
 {
     for (SlotIndex i = 0; i < SlotCount; ++i) {
-        connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this, [this, i] { handlers_.Buffer_Change(i); });
+        connect(Buffer[at(i)], &QPlainTextEdit::textChanged, this,
+                [this, i] { handle([this, i] { handlers_.Buffer_Change(i); }); });
         connect(Buffer[at(i)], &QPlainTextEdit::customContextMenuRequested, this,
                 [this, i](const QPoint &position) { showBufferMenu(i, position); });
     }
-    connect(Text2, &QLineEdit::textChanged, this, [this] { handlers_.Text2_Change(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { handlers_.Command1_Click(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { handlers_.Command2_Click(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { handlers_.Timer1_Timer(); });
+    connect(Text2, &QLineEdit::textChanged, this, [this] { handle([this] { handlers_.Text2_Change(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { handle([this] { handlers_.Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { handle([this] { handlers_.Command2_Click(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { handlers_.Timer1_Timer(); }); });
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -250,6 +281,17 @@ void Form1::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange && Command1)
         fitFont();
     QWidget::changeEvent(event);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        for (SlotIndex i = 0; i < SlotCount; ++i) {
+            if (watched == Label1[at(i)])
+                describeCount(i);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::showEvent(QShowEvent *event)
@@ -300,7 +342,8 @@ void Form1::showBufferMenu(SlotIndex index, const QPoint &position)
     QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
     swap->setObjectName(QStringLiteral("Sostituisci"));
     swap->setEnabled(velmora::hasReplaceable(bufferText(index)));
-    connect(swap, &QAction::triggered, this, [this, index] { handlers_.Sostituisci_Click(index); });
+    connect(swap, &QAction::triggered, this,
+            [this, index] { handle([this, index] { handlers_.Sostituisci_Click(index); }); });
     // A scroll area gives the position in its viewport's coordinates.
     menu->popup(slot->viewport()->mapToGlobal(position));
 }
@@ -324,6 +367,15 @@ velmora::SlotText Form1::bufferText(SlotIndex index) const
     }
     text.append(chars + runStart, size - runStart);
     return text;
+}
+
+// Every block break and line separator is one character in the document and two, CR LF, in
+// the slot; the document counts one more character than it holds, its last block's end.
+std::size_t Form1::bufferLength(SlotIndex index) const
+{
+    const QTextDocument *document = Buffer[at(index)]->document();
+    return static_cast<std::size_t>(document->characterCount() - 1 + document->blockCount() - 1) +
+           marks_[at(index)]->lineSeparators();
 }
 
 void Form1::setBufferText(SlotIndex index, std::u16string_view text)
@@ -391,24 +443,37 @@ void Form1::setLabel1Caption(SlotIndex index, const std::u16string &caption)
     showCount(index);
 }
 
+// An evaluation writes a count box's colour twice, green and then its band's; the box takes
+// only the last, once the handler is done, since a new palette costs a keystroke's worth.
 void Form1::setLabel1BackColor(SlotIndex index, velmora::IndicatorColour colour)
 {
-    Label1[at(index)]->setPalette(labelPalette(toQColor(colour)));
+    colours_[at(index)] = colour;
+}
+
+void Form1::showColours()
+{
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
+        const std::optional<velmora::IndicatorColour> colour = std::exchange(colours_[at(i)], std::nullopt);
+        if (colour && Label1[at(i)]->palette().color(QPalette::Window) != toQColor(*colour))
+            Label1[at(i)]->setPalette(labelPalette(toQColor(*colour)));
+    }
 }
 
 velmora::IndicatorColour Form1::label1BackColor(SlotIndex index) const
 {
+    if (colours_[at(index)])
+        return *colours_[at(index)];
     const QColor colour = Label1[at(index)]->palette().color(QPalette::Window);
     return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
             static_cast<std::uint8_t>(colour.blue())};
 }
 
-void Form1::setLabel1Report(SlotIndex index, const velmora::SlotReport &report)
+void Form1::setLabel1Report(SlotIndex index, const velmora::CountReport &report)
 {
     // A label has no text a screen reader could read, so the name carries the count.
     const QString name = QStringLiteral("Caratteri del messaggio %1: %2").arg(index + 1).arg(report.count);
     if (Label1[at(index)]->accessibleName() != name)
         Label1[at(index)]->setAccessibleName(name);
-    descriptions_[at(index)] = describeSlot(report);
-    describeCount(index);
+    reports_[at(index)] = report;
+    wordsChanged(index);
 }

@@ -15,16 +15,20 @@
 #include "logic/handlers.h"
 #include "logic/types.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 class QCloseEvent;
 class QEvent;
+class NonGsmMarks;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -34,7 +38,7 @@ class QPushButton;
 class QShowEvent;
 class QTimer;
 
-class Form1 : public QWidget, private velmora::Controls {
+class Form1 : public QWidget, private velmora::Controls, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
@@ -43,12 +47,14 @@ public:
     using QuestionRunner = std::function<void(QMessageBox &)>;
 
     explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
 
     const velmora::Module1 &module1() const { return handlers_.module1(); }
     void setQuestionRunner(QuestionRunner runner);
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -57,14 +63,26 @@ private:
     void createControls();
     void fitFont();
     void showCount(velmora::SlotIndex index);
+    void wordsChanged(velmora::SlotIndex index);
     void describeCount(velmora::SlotIndex index);
+    void accessibilityActiveChanged(bool active) override;
     void setFocusOrder();
     void connectEvents();
+
+    // Runs a handler, then shows the colours it wrote.
+    template <typename Handler>
+    void handle(Handler handler)
+    {
+        handler();
+        showColours();
+    }
+    void showColours();
 
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
     void showBufferMenu(velmora::SlotIndex index, const QPoint &position);
 
     velmora::SlotText bufferText(velmora::SlotIndex index) const override;
+    std::size_t bufferLength(velmora::SlotIndex index) const override;
     void setBufferText(velmora::SlotIndex index, std::u16string_view text) override;
     void beginBufferRewrite(velmora::SlotIndex index) override;
     void endBufferRewrite(velmora::SlotIndex index) override;
@@ -72,7 +90,7 @@ private:
     void setLabel1Caption(velmora::SlotIndex index, const std::u16string &caption) override;
     void setLabel1BackColor(velmora::SlotIndex index, velmora::IndicatorColour colour) override;
     velmora::IndicatorColour label1BackColor(velmora::SlotIndex index) const override;
-    void setLabel1Report(velmora::SlotIndex index, const velmora::SlotReport &report) override;
+    void setLabel1Report(velmora::SlotIndex index, const velmora::CountReport &report) override;
 
     // Per slot, whether a rewrite is open and whether it has edited the slot yet.
     enum class Rewrite { None, Open, Edited };
@@ -82,9 +100,15 @@ private:
     QuestionRunner questionRunner_;
     // The size that the fixed-size captions share; empty where the desktop's own fits.
     QFont captionFont_;
-    // Each count box's full count as the logic wrote it, and the words of its last report.
+    // Each count box's full count as the logic wrote it, its last report, and whether its
+    // tooltip and descriptions say what they now should.
     std::array<QString, velmora::SlotCount> counts_;
-    std::array<QString, velmora::SlotCount> descriptions_;
+    std::array<velmora::CountReport, velmora::SlotCount> reports_{};
+    std::array<bool, velmora::SlotCount> described_{};
+    // The colour each box was last given, until the handler that gave it is done.
+    std::array<std::optional<velmora::IndicatorColour>, velmora::SlotCount> colours_{};
+    // What the platform said of a screen reader at the start, then what it has announced.
+    bool screenReader_ = QAccessible::isActive();
 
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
@@ -93,5 +117,6 @@ private:
     std::array<QLabel *, velmora::SlotCount> carLabels_{};
     std::array<QLabel *, velmora::SlotCount> Label1{};
     std::array<QPlainTextEdit *, velmora::SlotCount> Buffer{};
+    std::array<NonGsmMarks *, velmora::SlotCount> marks_{};
     QTimer *Timer1 = nullptr;
 };

@@ -4,7 +4,11 @@
 
 #include <QChar>
 #include <QColor>
+#include <QTextBlockUserData>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,6 +18,28 @@ bool marked(char16_t unit)
 {
     return unit != QChar::LineSeparator && !velmora::isGsmCharacter(unit);
 }
+
+// A block's line separators, part of the document's total for as long as the block lives.
+class BlockSeparators : public QTextBlockUserData {
+public:
+    BlockSeparators(std::shared_ptr<std::size_t> total, std::size_t count)
+        : total_(std::move(total))
+        , count_(count)
+    {
+        *total_ += count_;
+    }
+    ~BlockSeparators() override { *total_ -= count_; }
+
+    void set(std::size_t count)
+    {
+        *total_ = *total_ - count_ + count;
+        count_ = count;
+    }
+
+private:
+    std::shared_ptr<std::size_t> total_;
+    std::size_t count_;
+};
 
 } // namespace
 
@@ -50,4 +76,10 @@ void NonGsmMarks::highlightBlock(const QString &text)
             ++j;
         setFormat(static_cast<int>(start), static_cast<int>(j - start), format_);
     }
+
+    const auto separators = static_cast<std::size_t>(std::count(text.begin(), text.end(), QChar::LineSeparator));
+    if (auto *known = static_cast<BlockSeparators *>(currentBlockUserData()))
+        known->set(separators);
+    else if (separators != 0)
+        setCurrentBlockUserData(new BlockSeparators(lineSeparators_, separators));
 }

@@ -6,9 +6,16 @@
 // not colour alone. A surrogate pair is one character, both of its units marked; a line
 // break is GSM. The marks are formats of the layout only: they change no character, take no
 // undo step and raise no change notification of the text.
+//
+// Since it sees every block whose text changes, it also keeps count of the document's line
+// separators (Shift+Enter), which the slot holds as CR LF like a block break: the slot's
+// length is then known without reading its text.
 
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+
+#include <cstddef>
+#include <memory>
 
 class QTextDocument;
 
@@ -21,9 +28,14 @@ public:
 
     static QTextCharFormat markFormat();
 
+    std::size_t lineSeparators() const { return *lineSeparators_; }
+
 protected:
     void highlightBlock(const QString &text) override;
 
 private:
     QTextCharFormat format_;
+    // Shared with each block's own count, which the document deletes with the block, after
+    // this highlighter when the document itself goes.
+    std::shared_ptr<std::size_t> lineSeparators_ = std::make_shared<std::size_t>(0);
 };

@@ -20,9 +20,9 @@ enum class Logging { On, Off };
 // notification as the real window does, by default even when the text stays the same; with
 // no handlers attached nothing is notified, which shows what a handler does by itself.
 //
-// With logging on, every operation is logged in order as "read i", "set i", "begin i" and
-// "end i" (a rewrite's bounds), "text2", "caption i", "colour i" (a colour write) or
-// "report i", so tests can check the order of what the handlers do.
+// With logging on, every operation is logged in order as "read i", "length i", "set i",
+// "begin i" and "end i" (a rewrite's bounds), "text2", "caption i", "colour i" (a colour
+// write) or "report i", so tests can check the order of what the handlers do.
 class FakeControls : public Controls {
 public:
     explicit FakeControls(Logging logging = Logging::On)
@@ -44,6 +44,11 @@ public:
     {
         note("read", i);
         return buffers[at(i)];
+    }
+    std::size_t bufferLength(SlotIndex i) const override
+    {
+        note("length", i);
+        return buffers[at(i)].size();
     }
     void setBufferText(SlotIndex i, std::u16string_view text) override
     {
@@ -73,10 +78,12 @@ public:
         colours[at(i)] = colour;
     }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
-    void setLabel1Report(SlotIndex i, const SlotReport &report) override
+    // Each report with what the slot's text makes as SMS, as a window keeps its words while a
+    // screen reader listens.
+    void setLabel1Report(SlotIndex i, const CountReport &report) override
     {
         note("report", i);
-        reports[at(i)] = report;
+        reports[at(i)] = slotReport(report, buffers[at(i)]);
     }
 
     // The logged operations of one kind, in order.

@@ -26,12 +26,14 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -141,11 +143,13 @@ private slots:
     void startUp();
     void typing_data();
     void typing();
+    void lineSeparatorsCounted();
     void maximumField_data();
     void maximumField();
     void paste_data();
     void paste();
     void smsToolTip();
+    void wordsWithoutAScreenReader();
     void countInWords_data();
     void countInWords();
     void maximumRewordsEveryCount();
@@ -210,6 +214,8 @@ void Form1Test::init()
     questions_ = 0;
     unexpectedQuestion_ = false;
     makeForm();
+    // Most tests here read the words as stored, as a screen reader does.
+    screenReaderStarts();
 }
 
 void Form1Test::cleanup()
@@ -395,6 +401,58 @@ void Form1Test::typing()
     }
 }
 
+// The count comes from the document's own sizes and a running count of its line separators
+// (Shift+Enter), which every kind of edit has to keep exact: the separators typed, split off
+// into a new block, merged with one, cut with a selection, pasted, undone and redone.
+void Form1Test::lineSeparatorsCounted()
+{
+    QVERIFY(showForm());
+    QPlainTextEdit *edit = slot(1);
+    edit->setFocus();
+    const auto keys = [edit](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int times = 1) {
+        for (int n = 0; n < times; ++n)
+            QTest::keyClick(edit, key, modifiers);
+    };
+    const auto caretAt = [edit](int position) {
+        QTextCursor cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    };
+    const std::pair<const char *, std::function<void()>> steps[]{
+        {"three typed", [&] { caretAt(5); keys(Qt::Key_Return, Qt::ShiftModifier, 3); }},
+        {"a block split between them", [&] { caretAt(6); keys(Qt::Key_Return); }},
+        {"merged again", [&] { keys(Qt::Key_Backspace); }},
+        {"two deleted", [&] { caretAt(4); keys(Qt::Key_Delete, Qt::NoModifier, 2); }},
+        {"cut across a block break",
+         [&] {
+             caretAt(3);
+             keys(Qt::Key_Down, Qt::ShiftModifier);
+             keys(Qt::Key_End, Qt::ShiftModifier);
+             keys(Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"undone", [&] { keys(Qt::Key_Z, Qt::ControlModifier, 4); }},
+        {"redone", [&] { keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 2); }},
+        {"pasted", [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("a\u2028b\u2028\u2028c\nd\u2028"));
+             keys(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"pasted over everything",
+         [&] {
+             keys(Qt::Key_A, Qt::ControlModifier);
+             keys(Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"assigned", [&] { edit->setPlainText(QStringLiteral("\u2028x\n\u2028")); }},
+        {"cleared", [&] { edit->clear(); }},
+    };
+    for (const auto &[step, run] : steps) {
+        run();
+        const QString holds = QString::number(held(edit).size());
+        QVERIFY2(countOf(1) == holds, qPrintable(QStringLiteral("%1: counted %2, holds %3")
+                                                     .arg(QString::fromLatin1(step), countOf(1), holds)));
+    }
+    QCOMPARE(countOf(1), QStringLiteral("0"));
+}
+
 void Form1Test::maximumField_data()
 {
     QTest::addColumn<QString>("typed");
@@ -483,6 +541,43 @@ void Form1Test::smsToolTip()
                                            "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
     QCOMPARE(countBox(0)->toolTip(), unicode);
     QCOMPARE(heard(countBox(0), QAccessible::Description), unicode);
+}
+
+// With no screen reader the words are worked out when asked for: the tooltip when it is
+// about to show, every description once a screen reader starts. The name is exact at once.
+void Form1Test::wordsWithoutAScreenReader()
+{
+    makeForm();
+    QVERIFY(showForm());
+    slot(0)->setFocus();
+    QTestEventList keys = atEnd();
+    keys.addKeyClicks(QStringLiteral("\u00c8"));
+    keys.simulate(slot(0));
+    slot(1)->setFocus();
+    QTestEventList more = atEnd();
+    more.addKeyClicks(QStringLiteral("x"));
+    more.simulate(slot(1));
+    QCOMPARE(heard(countBox(0), QAccessible::Name), QStringLiteral("Caratteri del messaggio 1: 151"));
+
+    const QString unicode = QStringLiteral("Quasi al massimo di 160: ancora 9 caratteri.\n"
+                                           "3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8\n"
+                                           "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
+    const QPoint inside(2, 2);
+    QHelpEvent tip(QEvent::ToolTip, inside, countBox(0)->mapToGlobal(inside));
+    QCoreApplication::sendEvent(countBox(0), &tip);
+    QCOMPARE(countBox(0)->toolTip(), unicode);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), unicode);
+    QToolTip::hideText();
+
+    screenReaderStarts();
+    QCOMPARE(heard(countBox(0), QAccessible::Description), unicode);
+    const QString typed = QStringLiteral("Vicino al massimo di 160: ancora 17 caratteri.\n"
+                                         "1 SMS (GSM 7 bit), ancora 17 caratteri");
+    QCOMPARE(heard(countBox(1), QAccessible::Description), typed);
+    QCOMPARE(heard(slot(1), QAccessible::Description), typed);
+    QCOMPARE(heard(slot(3), QAccessible::Description).section(u'\n', 0, 0),
+             QStringLiteral("Oltre il massimo di 160: 6 caratteri di troppo."));
 }
 
 void Form1Test::countInWords_data()

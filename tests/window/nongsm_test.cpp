@@ -122,6 +122,7 @@ void NonGsmTest::init()
         box.button(QMessageBox::No)->click();
         QFAIL("the close question came up unasked for");
     });
+    screenReaderStarts();
 }
 
 void NonGsmTest::cleanup()

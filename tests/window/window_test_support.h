@@ -122,5 +122,10 @@ protected:
         return QTest::qWaitForWindowActive(form_.get());
     }
 
+    // A screen reader starts listening, as the platform announces it. From then on the window
+    // keeps every tooltip and description current at each change, so that a test can read
+    // them as stored; until then it works them out only when the tooltip is asked for.
+    static void screenReaderStarts() { QAccessible::setActive(true); }
+
     std::unique_ptr<Form1> form_;
 };
