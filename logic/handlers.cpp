@@ -122,7 +122,7 @@ void Handlers::Timer1_Timer()
 // text in place by the rule and assign the result (always), the two assignments making one
 // step of the slot's undo history. Each assignment raises the slot's change notification,
 // which is what re-evaluates the slot; those evaluations take the text just assigned, and
-// only one of them works out the SMS description: the trim's if the rule will change
+// only one of them reports the slot to its count box: the trim's if the rule will change
 // nothing, else the rewrite's, which the changed text is sure to raise.
 template <typename Changes, typename Rule>
 void Handlers::cleanUpEverySlot(Changes changes, Rule rule)

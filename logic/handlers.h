@@ -77,7 +77,7 @@ private:
 
     // The slot a command is rewriting and the text it has just assigned to it, which the
     // evaluations that the assignment raises take instead of reading the slot again; and
-    // whether such an evaluation still has to describe that text as SMS.
+    // whether such an evaluation still has to report the slot to the count box.
     struct Rewrite {
         SlotIndex index;
         std::u16string_view text;
