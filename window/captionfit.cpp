@@ -132,7 +132,8 @@ std::optional<QFont> fittingSize(const QFont &font, const TightestFill &tightest
     if (last == 0)
         return std::nullopt;
 
-    const double foretold = sizeValue(font) / atStart;
+    // The step nearest the foretold size: either side, the walk below is one step more.
+    const double foretold = sizeValue(font) / atStart + (sizeValue(steps[0]) - sizeValue(steps[1])) / 2;
     std::size_t k = 1;
     while (k < last && sizeValue(steps[k]) > foretold)
         ++k;
