@@ -9,7 +9,11 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,24 @@ bool smaller(QFont &font)
         return false;
     font.setPixelSize(font.pixelSize() - 1);
     return true;
+}
+
+double sizeValue(const QFont &font)
+{
+    return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
+}
+
+// Exactly as `need <= room` decides whether the caption fits.
+double share(int need, int room)
+{
+    if (room > 0)
+        return double(need) / room;
+    return need <= room ? 0 : std::numeric_limits<double>::infinity();
+}
+
+double fillOf(QSize text, QSize room)
+{
+    return std::max(share(text.width(), room.width()), share(text.height(), room.height()));
 }
 
 QFont sizeOf(const QFont &font)
@@ -51,7 +73,7 @@ QStringList countForms(const QString &digits)
 
 namespace captionfit {
 
-bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
+double fill(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
 {
     const int margin = label->margin();
     QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
@@ -60,20 +82,24 @@ bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metri
     if (indent < 0)
         indent = label->frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0;
     room.setLeft(room.left() + indent);
-    return metrics.horizontalAdvance(caption) <= room.width() && metrics.height() <= room.height();
+    return fillOf({metrics.horizontalAdvance(caption), metrics.height()}, room.size());
 }
 
-bool fits(const QPushButton *button, const QFontMetrics &metrics)
+bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
+{
+    return fill(label, caption, metrics) <= 1;
+}
+
+double fill(const QPushButton *button, const QFontMetrics &metrics)
 {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
     const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
-    return text.width() <= room.width() && text.height() <= room.height();
+    return fillOf(metrics.size(Qt::TextShowMnemonic, button->text()), room.size());
 }
 
-bool fits(const QLineEdit *edit, const QString &text, const QFontMetrics &metrics)
+double fill(const QLineEdit *edit, const QString &text, const QFontMetrics &metrics)
 {
     QStyleOptionFrame option;
     option.initFrom(edit);
@@ -84,14 +110,49 @@ bool fits(const QLineEdit *edit, const QString &text, const QFontMetrics &metric
                            ->subElementRect(QStyle::SE_LineEditContents, &option, edit)
                            .marginsRemoved(edit->textMargins())
                            .adjusted(2, 1, -2, -1);
-    return metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
+    return fillOf({metrics.horizontalAdvance(text), metrics.height()}, room.size());
 }
 
-std::optional<QFont> fittingSize(const QFont &font, const std::function<bool(const QFontMetrics &)> &allFit)
+std::optional<QFont> fittingSize(const QFont &font, const TightestFill &tightest)
+{
+    const double atStart = tightest(font);
+    if (atStart <= 1)
+        return std::nullopt;
+    std::vector<QFont> steps{font};
+    for (QFont step = font; smaller(step);)
+        steps.push_back(step);
+    std::vector<double> fills(steps.size(), std::numeric_limits<double>::quiet_NaN());
+    fills[0] = atStart;
+    const auto fillAt = [&](std::size_t k) {
+        if (std::isnan(fills[k]))
+            fills[k] = tightest(steps[k]);
+        return fills[k];
+    };
+    const std::size_t last = steps.size() - 1;
+    if (last == 0)
+        return std::nullopt;
+
+    // The step nearest the foretold size: either side, the walk below is one step more.
+    const double foretold = sizeValue(font) / atStart + (sizeValue(steps[0]) - sizeValue(steps[1])) / 2;
+    std::size_t k = 1;
+    while (k < last && sizeValue(steps[k]) > foretold)
+        ++k;
+    // From there to the step that fits with the one above it clipped.
+    if (fillAt(k) <= 1 || k == last) {
+        while (k > 1 && fillAt(k - 1) <= 1)
+            --k;
+    } else {
+        while (k < last && fillAt(k) > 1)
+            ++k;
+    }
+    return sizeOf(steps[k]);
+}
+
+std::optional<QFont> fittingSizeByStep(const QFont &font, const TightestFill &tightest)
 {
     QFont candidate = font;
     bool shrunk = false;
-    while (!allFit(QFontMetrics(candidate)) && smaller(candidate))
+    while (tightest(candidate) > 1 && smaller(candidate))
         shrunk = true;
     if (!shrunk)
         return std::nullopt;

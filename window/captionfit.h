@@ -17,14 +17,28 @@ class QPushButton;
 
 namespace captionfit {
 
-bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics);
-bool fits(const QPushButton *button, const QFontMetrics &metrics);
-bool fits(const QLineEdit *edit, const QString &text, const QFontMetrics &metrics);
+// How much of its room a caption takes, the larger of its width's and its height's share:
+// 1 or less where it fits.
+double fill(const QLabel *label, const QString &caption, const QFontMetrics &metrics);
+double fill(const QPushButton *button, const QFontMetrics &metrics);
+double fill(const QLineEdit *edit, const QString &text, const QFontMetrics &metrics);
 
-// The first size down from the font's own at which allFit holds, or the smallest one tried.
-// Nothing when the font's own size fits; the font returned sets only a size, so that a
-// window given it keeps following the desktop's font family.
-std::optional<QFont> fittingSize(const QFont &font, const std::function<bool(const QFontMetrics &)> &allFit);
+bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics);
+
+// The fill of the tightest caption in a font.
+using TightestFill = std::function<double(const QFont &)>;
+
+// The first size down from the font's own, in steps of half a point (or a pixel), at which
+// every caption fits, or the smallest one tried. Nothing when the font's own size fits; the
+// font returned sets only a size, so that a window given it keeps following the desktop's
+// font family. Each size tried loads a font engine, so the size is foretold from the
+// tightest fill, text widths growing nearly in proportion to the size, and the search walks
+// from there to the step that fits with the step above it clipped: the first from the top
+// as long as a caption that fits at one size fits at every smaller one.
+std::optional<QFont> fittingSize(const QFont &font, const TightestFill &tightest);
+
+// The same by trying every step down in turn: what fittingSize has to agree with.
+std::optional<QFont> fittingSizeByStep(const QFont &font, const TightestFill &tightest);
 
 // What a count box shows of the decimal count `digits` when the captions are in `font`: the
 // digits, at the font's size where they fit, else at the largest smaller size that holds

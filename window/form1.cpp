@@ -26,6 +26,7 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -176,21 +177,20 @@ void Form1::createControls()
 // unless a caption would be clipped. The slots scroll, so they keep the desktop's font.
 void Form1::fitFont()
 {
-    using captionfit::fits;
+    using captionfit::fill;
     const QString maximum = QString::fromStdU16String(std::u16string(velmora::DefaultMaximum));
-    const auto allFit = [&](const QFontMetrics &metrics) {
-        if (!fits(Command1, metrics) || !fits(Command2, metrics) || !fits(Label2, Label2->text(), metrics) ||
-            !fits(Text2, maximum, metrics))
-            return false;
+    const auto tightest = [&](const QFont &candidate) {
+        const QFontMetrics metrics(candidate);
+        double most = std::max({fill(Command1, metrics), fill(Command2, metrics), fill(Label2, Label2->text(), metrics),
+                                fill(Text2, maximum, metrics)});
         for (SlotIndex i = 0; i < SlotCount; ++i) {
             // A count box has to show four digits.
-            if (!fits(carLabels_[at(i)], carLabels_[at(i)]->text(), metrics) ||
-                !fits(Label1[at(i)], QStringLiteral("9999"), metrics))
-                return false;
+            most = std::max({most, fill(carLabels_[at(i)], carLabels_[at(i)]->text(), metrics),
+                             fill(Label1[at(i)], QStringLiteral("9999"), metrics)});
         }
-        return true;
+        return most;
     };
-    captionFont_ = captionfit::fittingSize(font(), allFit).value_or(QFont());
+    captionFont_ = captionfit::fittingSize(font(), tightest).value_or(QFont());
     for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2, Label2, Text2})
         control->setFont(captionFont_);
     for (SlotIndex i = 0; i < SlotCount; ++i) {

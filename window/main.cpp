@@ -1,9 +1,12 @@
+#include "resources/velmora-sms-icon.h"
 #include "window/application.h"
 #include "window/form1.h"
 #include "window/translation.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 int main(int, char *argv[])
 {
@@ -12,8 +15,10 @@ int main(int, char *argv[])
     const std::unique_ptr<QApplication> app = openApplication(qtArgc, argv);
     installQtItalian();
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
-    QIcon icon(QStringLiteral(":/velmora-sms-16.png"));
-    icon.addFile(QStringLiteral(":/velmora-sms-32.png"));
+    QIcon icon;
+    for (const velmora::icon::Image &image : velmora::icon::images)
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(image.pixels), image.size,
+                                                 image.size, QImage::Format_ARGB32)));
     QApplication::setWindowIcon(icon);
 
     Form1 form;

@@ -1,4 +1,7 @@
-// The committed icon, read byte by byte and through Qt's own reader, and the window's PNGs of it.
+// The committed icon, read byte by byte and through Qt's own reader, and the window's images of it
+// built into the program.
+
+#include "resources/velmora-sms-icon.h"
 
 #include <QFile>
 #include <QIcon>
@@ -7,7 +10,9 @@
 #include <QPixmap>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -201,7 +206,7 @@ void IconTest::pixelsInFile()
 }
 
 // The .ico through QIcon must pick each image unscaled; the window's icon, QIcon over the
-// PNGs beside it, must show the same pictures.
+// pixels built into the program, must hold the .ico's images pixel for pixel.
 void IconTest::pixelsThroughQt()
 {
     QFETCH(int, entry);
@@ -220,8 +225,16 @@ void IconTest::pixelsThroughQt()
     QVERIFY(icon.availableSizes().contains(QSize(size, size)));
     const QImage shown = icon.pixmap(QSize(size, size)).toImage();
 
-    QIcon windowIcon(QStringLiteral(VELMORA_ICON_PNG_DIR "/velmora-sms-16.png"));
-    windowIcon.addFile(QStringLiteral(VELMORA_ICON_PNG_DIR "/velmora-sms-32.png"));
+    const auto builtIn = std::find_if(std::begin(velmora::icon::images), std::end(velmora::icon::images),
+                                      [&](const velmora::icon::Image &image) { return image.size == size; });
+    QVERIFY(builtIn != std::end(velmora::icon::images));
+    const QImage pixels(reinterpret_cast<const uchar *>(builtIn->pixels), size, size, QImage::Format_ARGB32);
+    QCOMPARE(pixels, read.convertToFormat(QImage::Format_ARGB32));
+
+    QIcon windowIcon;
+    for (const velmora::icon::Image &image : velmora::icon::images)
+        windowIcon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(image.pixels), image.size,
+                                                       image.size, QImage::Format_ARGB32)));
     QCOMPARE(windowIcon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
     const QImage window = windowIcon.pixmap(QSize(size, size)).toImage();
 

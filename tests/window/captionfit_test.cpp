@@ -1,0 +1,162 @@
+// The caption size search against trying every step down, on made-up fills and on the
+// window's own captions under several desktop fonts.
+
+#include "window/captionfit.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace {
+
+using captionfit::TightestFill;
+
+// A font's size in its own unit, points or pixels.
+double sizeOf(const QFont &font)
+{
+    return font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize();
+}
+
+QString describe(const std::optional<QFont> &size)
+{
+    return size ? QString::number(sizeOf(*size)) : QStringLiteral("the font's own");
+}
+
+struct FontGuard {
+    QFont saved = QApplication::font();
+    ~FontGuard() { QApplication::setFont(saved); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TightestFill)
+
+class CaptionFitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void madeUpFills_data();
+    void madeUpFills();
+    void windowCaptions_data();
+    void windowCaptions();
+};
+
+void CaptionFitTest::madeUpFills_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<TightestFill>("tightest");
+    QTest::addColumn<int>("mostTried");
+
+    const auto points = [](double size) {
+        QFont font;
+        font.setPointSizeF(size);
+        return font;
+    };
+    const auto pixels = [](int size) {
+        QFont font;
+        font.setPixelSize(size);
+        return font;
+    };
+    // In proportion to the size, the tightest caption needing 7.2 pt: 7 pt is the answer.
+    const TightestFill proportional = [](const QFont &f) { return sizeOf(f) / 7.2; };
+    QTest::newRow("in proportion: foretold, checked at two sizes") << points(9) << proportional << 3;
+    QTest::newRow("fits at the font's own size") << points(7) << proportional << 1;
+    QTest::newRow("fits half a point down") << points(7.5) << proportional << 2;
+    QTest::newRow("in pixels") << pixels(14) << TightestFill([](const QFont &f) { return sizeOf(f) / 11.5; }) << 3;
+    QTest::newRow("off the half-point grid") << points(10.3)
+                                             << TightestFill([](const QFont &f) { return sizeOf(f) / 7.9; }) << 3;
+    // Hinting rounds small sizes up: the foretold size is clipped, and the search walks down.
+    QTest::newRow("wider than in proportion at small sizes")
+        << points(12) << TightestFill([](const QFont &f) { return sizeOf(f) / 8.0 + (sizeOf(f) < 9 ? 0.2 : 0); })
+        << 5;
+    QTest::newRow("narrower than in proportion at small sizes")
+        << points(12) << TightestFill([](const QFont &f) { return std::pow(sizeOf(f) / 8.0, 2); }) << 7;
+    QTest::newRow("nothing fits: the smallest size") << points(9) << TightestFill([](const QFont &) { return 3.0; })
+                                                     << 3;
+    QTest::newRow("no room at all: the smallest size")
+        << points(9) << TightestFill([](const QFont &) { return qInf(); }) << 3;
+    QTest::newRow("already the smallest size, clipped") << points(6) << proportional << 1;
+}
+
+void CaptionFitTest::madeUpFills()
+{
+    QFETCH(QFont, font);
+    QFETCH(TightestFill, tightest);
+    QFETCH(int, mostTried);
+
+    int tried = 0;
+    const TightestFill counted = [&](const QFont &f) {
+        ++tried;
+        return tightest(f);
+    };
+    const std::optional<QFont> found = captionfit::fittingSize(font, counted);
+    const std::optional<QFont> stepped = captionfit::fittingSizeByStep(font, tightest);
+    QVERIFY2(found == stepped, qPrintable(describe(found) + QStringLiteral(" against ") + describe(stepped)));
+    QVERIFY2(tried <= mostTried, qPrintable(QStringLiteral("%1 sizes tried").arg(tried)));
+}
+
+void CaptionFitTest::windowCaptions_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("size");
+    for (double size = 7; size <= 14; size += 0.5)
+        QTest::addRow("DejaVu Sans %g pt", size) << "DejaVu Sans" << size;
+    for (double size : {9.0, 10.0, 11.0})
+        QTest::addRow("Liberation Sans %g pt", size) << "Liberation Sans" << size;
+}
+
+// The window's captions as it fits them; the size it takes must be the step search's.
+void CaptionFitTest::windowCaptions()
+{
+    QFETCH(QString, family);
+    QFETCH(double, size);
+
+    QFont desktop(family);
+    desktop.setPointSizeF(size);
+    QVERIFY2(QFontInfo(desktop).family() == family, qPrintable(family + " is not installed"));
+    FontGuard guard;
+    QApplication::setFont(desktop);
+    Form1 form;
+
+    const auto control = [&](const QString &name) { return form.findChild<QWidget *>(name); };
+    auto *command1 = qobject_cast<QPushButton *>(control(QStringLiteral("Command1")));
+    auto *command2 = qobject_cast<QPushButton *>(control(QStringLiteral("Command2")));
+    auto *label2 = qobject_cast<QLabel *>(control(QStringLiteral("Label2")));
+    auto *text2 = qobject_cast<QLineEdit *>(control(QStringLiteral("Text2")));
+    QVERIFY(command1 && command2 && label2 && text2);
+    QList<QLabel *> captions, counts;
+    for (int i = 0; i < 4; ++i) {
+        captions << qobject_cast<QLabel *>(control(QStringLiteral("Label%1").arg(3 + i)));
+        counts << qobject_cast<QLabel *>(control(QStringLiteral("Label1(%1)").arg(i)));
+        QVERIFY(captions.back() && counts.back());
+    }
+    const QString maximum = text2->text();
+    const TightestFill tightest = [&](const QFont &f) {
+        const QFontMetrics metrics(f);
+        double most = std::max({captionfit::fill(command1, metrics), captionfit::fill(command2, metrics),
+                                captionfit::fill(label2, label2->text(), metrics),
+                                captionfit::fill(text2, maximum, metrics)});
+        for (int i = 0; i < 4; ++i)
+            most = std::max({most, captionfit::fill(captions[i], captions[i]->text(), metrics),
+                             captionfit::fill(counts[i], QStringLiteral("9999"), metrics)});
+        return most;
+    };
+
+    const std::optional<QFont> found = captionfit::fittingSize(desktop, tightest);
+    const std::optional<QFont> stepped = captionfit::fittingSizeByStep(desktop, tightest);
+    QVERIFY2(found == stepped, qPrintable(describe(found) + QStringLiteral(" against ") + describe(stepped)));
+    QCOMPARE(command1->font().pointSizeF(), stepped ? stepped->pointSizeF() : size);
+}
+
+QTEST_MAIN(CaptionFitTest)
+#include "captionfit_test.moc"
