@@ -443,8 +443,9 @@ void Form1::setLabel1Caption(SlotIndex index, const std::u16string &caption)
     showCount(index);
 }
 
-// An evaluation writes a count box's colour twice, green and then its band's; the box takes
-// only the last, once the handler is done, since a new palette costs a keystroke's worth.
+// An evaluation above the lowest band writes a count box's colour twice, green and then its
+// band's; the box takes only the last, once the handler is done, since a new palette costs
+// a keystroke's worth.
 void Form1::setLabel1BackColor(SlotIndex index, velmora::IndicatorColour colour)
 {
     colours_[at(index)] = colour;
