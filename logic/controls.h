@@ -1,10 +1,8 @@
 #pragma once
 
-#include "sms.h"
 #include "types.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 

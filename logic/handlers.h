@@ -33,7 +33,8 @@ struct CountReport {
 
 // All that the words of a count box and its slot say: the evaluation's findings, what the
 // text makes as SMS, and what it would make once "Sostituisci i caratteri non GSM" had
-// replaced its look-alikes; the latter given only where that saves an SMS or may.
+// replaced its look-alikes; the latter given only for a slot of more than one SMS that holds
+// some.
 struct SlotReport {
     std::size_t count = 0;
     std::int16_t limit = 0;
