@@ -1,10 +1,8 @@
 #pragma once
 
-#include "sms.h"
 #include "types.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,7 +35,7 @@ public:
     virtual IndicatorColour label1BackColor(SlotIndex index) const = 0;
     // What one evaluation found, for the words of the count box and the slot: its
     // accessible name, its tooltip and the accessible descriptions. What the text makes as
-    // SMS is left to the window (smsReportOf), to work out when those words are read.
+    // SMS is left to the window (slotReport), to work out when those words are read.
     virtual void setLabel1Report(SlotIndex index, const CountReport &report) = 0;
 };
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <span>
-#include <utility>
 
 namespace velmora {
 
@@ -42,18 +41,12 @@ bool swapMaySave(const SmsSummary &summary)
 
 } // namespace
 
-SmsReport smsReportOf(std::u16string_view text)
+SlotReport slotReport(const CountReport &count, std::u16string_view text)
 {
-    SmsReport report{analyseSms(text), std::nullopt};
+    SlotReport report{count.count, count.limit, count.band, analyseSms(text), std::nullopt};
     if (swapMaySave(report.sms) && hasReplaceable(text))
         report.afterSwap = analyseSms(replaceLookAlikes(text));
     return report;
-}
-
-SlotReport slotReport(const CountReport &count, std::u16string_view text)
-{
-    SmsReport sms = smsReportOf(text);
-    return {count.count, count.limit, count.band, std::move(sms.sms), std::move(sms.afterSwap)};
 }
 
 std::u16string decimalCaption(std::size_t count)
@@ -77,14 +70,14 @@ void Handlers::Form_Load()
 void Handlers::Buffer_Change(SlotIndex Index)
 {
     if (rewrite_ && rewrite_->index == Index) {
-        evaluate(Index, rewrite_->text.size(), rewrite_->describe);
-        rewrite_->describe = false;
+        evaluate(Index, rewrite_->text.size(), rewrite_->report);
+        rewrite_->report = false;
         return;
     }
     evaluate(Index, controls_.bufferLength(Index), true);
 }
 
-void Handlers::evaluate(SlotIndex Index, std::size_t count, bool describe)
+void Handlers::evaluate(SlotIndex Index, std::size_t count, bool report)
 {
     const std::int16_t limit = readMaximum(controls_.text2Text());
     const Band band = bandOf(count, limit);
@@ -97,7 +90,7 @@ void Handlers::evaluate(SlotIndex Index, std::size_t count, bool describe)
     if (band == Band::Last || band == Band::Over)
         controls_.setLabel1BackColor(Index, Red);
     module1_.OverLimit[static_cast<std::size_t>(Index)] = band == Band::Over ? True : False;
-    if (!describe)
+    if (!report)
         return;
     controls_.setLabel1Report(Index, CountReport{count, limit, band});
 }
@@ -136,7 +129,7 @@ void Handlers::cleanUpEverySlot(Changes changes, Rule rule)
         controls_.setBufferText(i, trimmed);
         const std::span<char16_t> rest(text.data() + (trimmed.data() - text.data()), trimmed.size());
         rewrite_->text = {rest.data(), rule(rest)};
-        rewrite_->describe = rewrite_->describe || rewriteChanges;
+        rewrite_->report = rewrite_->report || rewriteChanges;
         controls_.setBufferText(i, rewrite_->text);
         rewrite_.reset();
         controls_.endBufferRewrite(i);

@@ -31,17 +31,10 @@ struct CountReport {
     friend bool operator==(const CountReport &, const CountReport &) = default;
 };
 
-// What a slot's text makes as SMS, and what it would make once "Sostituisci i caratteri non
-// GSM" had replaced its look-alikes; the latter given only for a slot of more than one SMS
-// that holds some.
-struct SmsReport {
-    SmsSummary sms;
-    std::optional<SmsSummary> afterSwap;
-};
-SmsReport smsReportOf(std::u16string_view text);
-
-// All that the words of a count box and its slot say: the evaluation's findings and what the
-// text makes as SMS.
+// All that the words of a count box and its slot say: the evaluation's findings, what the
+// text makes as SMS, and what it would make once "Sostituisci i caratteri non GSM" had
+// replaced its look-alikes; the latter given only for a slot of more than one SMS that holds
+// some.
 struct SlotReport {
     std::size_t count = 0;
     std::int16_t limit = 0;
@@ -71,7 +64,7 @@ public:
     const Module1 &module1() const { return module1_; }
 
 private:
-    void evaluate(SlotIndex Index, std::size_t count, bool describe);
+    void evaluate(SlotIndex Index, std::size_t count, bool report);
     template <typename Changes, typename Rule>
     void cleanUpEverySlot(Changes changes, Rule rule);
 
@@ -81,7 +74,7 @@ private:
     struct Rewrite {
         SlotIndex index;
         std::u16string_view text;
-        bool describe;
+        bool report;
     };
 
     Controls &controls_;

@@ -85,11 +85,6 @@ double fill(const QLabel *label, const QString &caption, const QFontMetrics &met
     return fillOf({metrics.horizontalAdvance(caption), metrics.height()}, room.size());
 }
 
-bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
-{
-    return fill(label, caption, metrics) <= 1;
-}
-
 double fill(const QPushButton *button, const QFontMetrics &metrics)
 {
     QStyleOptionButton option;
@@ -158,6 +153,15 @@ std::optional<QFont> fittingSizeByStep(const QFont &font, const TightestFill &ti
         return std::nullopt;
     return sizeOf(candidate);
 }
+
+namespace {
+
+bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
+{
+    return fill(label, caption, metrics) <= 1;
+}
+
+} // namespace
 
 CountText fitCount(const QLabel *box, const QFont &font, const QString &digits)
 {

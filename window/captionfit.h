@@ -23,8 +23,6 @@ double fill(const QLabel *label, const QString &caption, const QFontMetrics &met
 double fill(const QPushButton *button, const QFontMetrics &metrics);
 double fill(const QLineEdit *edit, const QString &text, const QFontMetrics &metrics);
 
-bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metrics);
-
 // The fill of the tightest caption in a font.
 using TightestFill = std::function<double(const QFont &)>;
 

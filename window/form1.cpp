@@ -40,6 +40,7 @@ using velmora::SlotIndex;
 
 namespace {
 
+// The layout is set out in twips, 15 to a pixel at the usual 96 dots per inch.
 constexpr int TwipsPerPixel = 15;
 
 QRect fromTwips(int left, int top, int width, int height)
@@ -278,6 +279,7 @@ void Form1::connectEvents()
 void Form1::changeEvent(QEvent *event)
 {
     // The desktop's font changed: the slots follow it by themselves, the captions fit again.
+    // Before the controls exist there is nothing to fit.
     if (event->type() == QEvent::FontChange && Command1)
         fitFont();
     QWidget::changeEvent(event);
@@ -443,8 +445,9 @@ void Form1::setLabel1Caption(SlotIndex index, const std::u16string &caption)
     showCount(index);
 }
 
-// An evaluation writes a count box's colour twice, green and then its band's; the box takes
-// only the last, once the handler is done, since a new palette costs a keystroke's worth.
+// An evaluation above the lowest band writes a count box's colour twice, green and then its
+// band's; the box takes only the last, once the handler is done, since a new palette costs
+// a keystroke's worth.
 void Form1::setLabel1BackColor(SlotIndex index, velmora::IndicatorColour colour)
 {
     colours_[at(index)] = colour;

@@ -2,14 +2,26 @@
 
 // Form1 is the program's one window. It builds the controls in code at fixed positions,
 // implements velmora::Controls on them, and owns the velmora::Handlers that do the
-// counting, blinking and clean-up. Each toolkit signal is wired straight to its handler;
-// the only handler the window keeps for itself is the close question, Form_QueryUnload.
-// captionfit.h finds the font size at which every fixed-size caption fits its control, and
-// what a count box can show; keys.h the keys taken as on the desktop; slotedits.h the local
-// edits by which the program's assignments change a slot, each one undo step; platform.h
-// holds what differs between window systems (the task bar, the title-bar text colour, the
-// quit after the close). Each slot's context menu is the toolkit's with the look-alike swap
-// added, and each slot's characters outside GSM are marked (nongsmmarks.h).
+// counting, blinking and clean-up. Each toolkit signal runs its handler, after which the
+// window shows the last colour the handler gave each count box; the only handler the
+// window keeps for itself is the close question, Form_QueryUnload.
+//
+// The other parts of window/:
+//   captionfit.h      the font size at which every fixed-size caption fits its control,
+//                     and what a count box can show of its count;
+//   keys.h            the keys the controls take as on the desktop;
+//   slotedits.h       the local edits by which the program's assignments change a slot,
+//                     each one undo step;
+//   nongsmmarks.h     the marks on a slot's characters outside GSM, and its count of
+//                     line separators;
+//   smsdescription.h  the words of a count box's tooltip and accessible descriptions;
+//   platform.h        what differs between window systems (the task bar, the title-bar
+//                     text colour, the quit after the close);
+//   application.h     the QApplication, which says in one line what is missing where no
+//                     display opens;
+//   translation.h     Qt's own Italian texts, the slots' context menus among them, to
+//                     which Form1 adds the look-alike swap;
+//   main.cpp          the program: the window icon, then Form1 shown.
 
 #include "logic/controls.h"
 #include "logic/handlers.h"

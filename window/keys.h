@@ -7,8 +7,8 @@ class QWidget;
 
 namespace keys {
 
-// On a push button, Return and keypad Enter click it while it has the focus (with no
-// button the default one). On a slot or the maximum field, Alt+letter types nothing, while
+// On a push button, Return and keypad Enter click it while it has the focus (no button is
+// the default one). On a slot or the maximum field, Alt+letter types nothing, while
 // AltGr, which arrives without Alt (X11) or as Ctrl+Alt (Windows), still types its
 // character; and Ctrl+Y redoes, beside the platform's own keys.
 void takeDesktopKeys(QWidget *control);

@@ -10,7 +10,8 @@
 
 int main(int, char *argv[])
 {
-    // Qt's own switches (-style, -reverse, -platform ...) would be a command line too.
+    // The program takes no command line, Qt's own switches (-style, -reverse, -platform ...)
+    // included, so Qt is given the program's name alone.
     int qtArgc = 1;
     const std::unique_ptr<QApplication> app = openApplication(qtArgc, argv);
     installQtItalian();

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// The count box's tooltip and accessible description:
+// The SMS lines of the count box's tooltip and accessible description:
 //   "Messaggio vuoto" for no parts;
 //   "1 SMS (GSM 7 bit), ancora 18 caratteri" ("ancora 1 carattere" for one);
 //   "3 SMS (Unicode), ancora 51 caratteri" then "\n" and

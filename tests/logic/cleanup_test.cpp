@@ -137,10 +137,10 @@ TEST(Cleanup, SharedFrameWithoutEvaluations)
 }
 
 // Wired as the window wires them, a command reads each slot once; the evaluations its two
-// assignments raise leave every count box describing the final text, analysed once a slot
-// whichever assignments change it. Also when, like the real window, an assignment that
-// changes nothing raises nothing: then a slot the command leaves alone is not evaluated.
-TEST(Cleanup, ReadsOnceAndDescribesOnce)
+// assignments raise report every slot's final text to its count box once, whichever
+// assignments change it. Also when, like the real window, an assignment that changes
+// nothing raises nothing: then a slot the command leaves alone is not evaluated.
+TEST(Cleanup, ReadsOnceAndReportsOnce)
 {
     const std::array<SlotText, SlotCount> texts{
         u"  Ciao\r\na  tutti  ", // both assignments change it
@@ -165,9 +165,9 @@ TEST(Cleanup, ReadsOnceAndDescribesOnce)
                 EXPECT_EQ(w.controls.reports[at(i)].sms, analyseSms(after)) << "slot " << i;
                 EXPECT_EQ(w.controls.captions[at(i)], decimalCaption(after.size()));
                 const bool changed = after != texts[at(i)];
-                const auto described = std::count(w.controls.log.begin(), w.controls.log.end(),
+                const auto reported = std::count(w.controls.log.begin(), w.controls.log.end(),
                                                   "report " + std::to_string(i));
-                EXPECT_EQ(described, notifyUnchanged || changed ? 1 : 0)
+                EXPECT_EQ(reported, notifyUnchanged || changed ? 1 : 0)
                     << "slot " << i << (notifyUnchanged ? ", every assignment notified" : "");
             }
         }
