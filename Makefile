@@ -85,7 +85,7 @@ test-sanitize: deps
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZ_TARGETS = maximum commands lookalikes sms
+FUZZ_TARGETS = maximum commands lookalikes sms split
 
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
