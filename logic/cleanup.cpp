@@ -34,11 +34,6 @@ std::u16string_view trimBlanks(std::u16string_view text)
     return text.substr(first, text.find_last_not_of(u' ') + 1 - first);
 }
 
-bool hasLineBreak(std::u16string_view text)
-{
-    return std::any_of(text.begin(), text.end(), isLineBreak);
-}
-
 std::size_t lineBreaksToBlanks(std::span<char16_t> text)
 {
     char16_t *const chars = text.data();
@@ -51,11 +46,6 @@ std::size_t lineBreaksToBlanks(std::span<char16_t> text)
     for (; j < size; ++j)
         chars[j] = isLineBreak(chars[j]) ? u' ' : chars[j];
     return size;
-}
-
-bool hasDoubleBlank(std::u16string_view text)
-{
-    return text.find(u"  ") != std::u16string_view::npos;
 }
 
 std::size_t collapseBlanks(std::span<char16_t> text)

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QVariant>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +74,39 @@ QStringList countForms(const QString &digits)
 } // namespace
 
 namespace captionfit {
+
+namespace {
+
+constexpr char MustFit[] = "velmoraCaptionMustFit";
+
+} // namespace
+
+void mustFit(QWidget *control, const QString &sample)
+{
+    control->setProperty(MustFit, sample);
+}
+
+QList<QWidget *> mustFitControls(const QWidget *window)
+{
+    QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    controls.removeIf([](const QWidget *control) { return !control->property(MustFit).isValid(); });
+    return controls;
+}
+
+double tightestFill(const QList<QWidget *> &controls, const QFontMetrics &metrics)
+{
+    double most = 0;
+    for (const QWidget *control : controls) {
+        const QString sample = control->property(MustFit).toString();
+        if (const auto *button = qobject_cast<const QPushButton *>(control))
+            most = std::max(most, fill(button, metrics));
+        else if (const auto *label = qobject_cast<const QLabel *>(control))
+            most = std::max(most, fill(label, sample.isEmpty() ? label->text() : sample, metrics));
+        else if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+            most = std::max(most, fill(edit, sample.isEmpty() ? edit->text() : sample, metrics));
+    }
+    return most;
+}
 
 double fill(const QLabel *label, const QString &caption, const QFontMetrics &metrics)
 {

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QString>
 
+#include <QList>
+
 #include <functional>
 #include <optional>
 
@@ -14,8 +16,18 @@ class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QWidget;
 
 namespace captionfit {
+
+// A fixed-size button, label or line edit says here that its caption must fit it: its own
+// text, or `sample` where it has to hold other texts (a count box four digits, the maximum
+// field the default maximum).
+void mustFit(QWidget *control, const QString &sample = {});
+// The window's children that said so, in creation order.
+QList<QWidget *> mustFitControls(const QWidget *window);
+// The fill of the tightest of them in the metrics.
+double tightestFill(const QList<QWidget *> &controls, const QFontMetrics &metrics);
 
 // How much of its room a caption takes, the larger of its width's and its height's share:
 // 1 or less where it fits.

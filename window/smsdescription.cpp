@@ -107,7 +107,10 @@ QString describeBand(const velmora::SlotReport &report)
            QStringLiteral(" di troppo.");
 }
 
-QString describeSlot(const velmora::SlotReport &report)
+QString describeSlot(const velmora::SlotReport &report, bool countShortened)
 {
-    return describeBand(report) + u'\n' + describeSms(report.sms, report.afterSwap);
+    QString out = describeBand(report) + u'\n' + describeSms(report.sms, report.afterSwap);
+    if (countShortened)
+        out += QStringLiteral("\nCaratteri in tutto: ") + QString::number(report.count);
+    return out;
 }

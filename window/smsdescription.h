@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logic/handlers.h"
+#include "logic/report.h"
 #include "logic/sms.h"
 
 #include <QString>
@@ -32,5 +32,6 @@ QString describeSms(const velmora::SmsSummary &summary,
 QString describeBand(const velmora::SlotReport &report);
 
 // The count box's tooltip and accessible description, and the slot's description: the band
-// line, then the SMS lines.
-QString describeSlot(const velmora::SlotReport &report);
+// line, then the SMS lines; where the box shows its count shortened, then also
+// "\nCaratteri in tutto: N".
+QString describeSlot(const velmora::SlotReport &report, bool countShortened = false);

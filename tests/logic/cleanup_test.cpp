@@ -1,4 +1,5 @@
 #include "logic_test_support.h"
+#include "logic/cleanup.h"
 #include "logic/startup.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +115,8 @@ TEST(Cleanup, MatchesTheRuleOnEveryShape)
 }
 
 // With no change notification wired, a command shows what it does by itself: per slot in
-// order, one read, then inside one rewrite of the slot the trim's assignment (even with
-// nothing to trim) and the rule's; and it never evaluates a slot, so no count box is
-// touched.
+// order, one read, then the trim's assignment (even with nothing to trim) and the rule's;
+// and it never evaluates a slot, so no count box is touched.
 TEST(Cleanup, SharedFrameWithoutEvaluations)
 {
     for (const Command command : {Refresh, NoDoubleBlanks}) {
@@ -128,7 +128,7 @@ TEST(Cleanup, SharedFrameWithoutEvaluations)
 
         std::vector<std::string> frame;
         for (const char *slot : {"0", "1", "2", "3"}) {
-            for (const char *op : {"read ", "begin ", "set ", "set ", "end "})
+            for (const char *op : {"read ", "set ", "set "})
                 frame.push_back(std::string(op) + slot);
         }
         EXPECT_EQ(controls.log, frame);
@@ -136,11 +136,11 @@ TEST(Cleanup, SharedFrameWithoutEvaluations)
     }
 }
 
-// Wired as the window wires them, a command reads each slot once; the evaluations its two
-// assignments raise report every slot's final text to its count box once, whichever
-// assignments change it. Also when, like the real window, an assignment that changes
+// Wired as the window wires them, a command reads each slot once, and the evaluations its
+// two assignments raise leave every count box with the slot's final text: one for each
+// assignment that notifies. Also when, like the real window, an assignment that changes
 // nothing raises nothing: then a slot the command leaves alone is not evaluated.
-TEST(Cleanup, ReadsOnceAndReportsOnce)
+TEST(Cleanup, ReadsOnceAndEvaluatesEachAssignment)
 {
     const std::array<SlotText, SlotCount> texts{
         u"  Ciao\r\na  tutti  ", // both assignments change it
@@ -164,10 +164,11 @@ TEST(Cleanup, ReadsOnceAndReportsOnce)
                 EXPECT_EQ(after, byTheRule(command, texts[at(i)]));
                 EXPECT_EQ(w.controls.reports[at(i)].sms, analyseSms(after)) << "slot " << i;
                 EXPECT_EQ(w.controls.captions[at(i)], decimalCaption(after.size()));
-                const bool changed = after != texts[at(i)];
-                const auto reported = std::count(w.controls.log.begin(), w.controls.log.end(),
-                                                  "report " + std::to_string(i));
-                EXPECT_EQ(reported, notifyUnchanged || changed ? 1 : 0)
+                const auto evaluated = std::count(w.controls.log.begin(), w.controls.log.end(),
+                                                  "limit " + std::to_string(i));
+                const bool trimChanges = trimBlanks(texts[at(i)]).size() != texts[at(i)].size();
+                const bool ruleChanges = after != trimBlanks(texts[at(i)]);
+                EXPECT_EQ(evaluated, notifyUnchanged ? 2 : int(trimChanges) + int(ruleChanges))
                     << "slot " << i << (notifyUnchanged ? ", every assignment notified" : "");
             }
         }

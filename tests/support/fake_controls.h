@@ -2,9 +2,11 @@
 
 #include "logic/controls.h"
 #include "logic/handlers.h"
+#include "logic/report.h"
 #include "slots.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +23,8 @@ enum class Logging { On, Off };
 // no handlers attached nothing is notified, which shows what a handler does by itself.
 //
 // With logging on, every operation is logged in order as "read i", "length i", "set i",
-// "begin i" and "end i" (a rewrite's bounds), "text2", "caption i", "colour i" (a colour
-// write) or "report i", so tests can check the order of what the handlers do.
+// "text2", "caption i", "colour i" (a colour write) or "limit i", so tests can check the
+// order of what the handlers do.
 class FakeControls : public Controls {
 public:
     explicit FakeControls(Logging logging = Logging::On)
@@ -59,8 +61,6 @@ public:
         if (handlers)
             handlers->Buffer_Change(i);
     }
-    void beginBufferRewrite(SlotIndex i) override { note("begin", i); }
-    void endBufferRewrite(SlotIndex i) override { note("end", i); }
     std::u16string text2Text() const override
     {
         if (logging_)
@@ -78,12 +78,12 @@ public:
         colours[at(i)] = colour;
     }
     IndicatorColour label1BackColor(SlotIndex i) const override { return colours[at(i)]; }
-    // Each report with what the slot's text makes as SMS, as a window keeps its words while a
+    // Each limit with the words it gives the slot's text, as a window works them out while a
     // screen reader listens.
-    void setLabel1Report(SlotIndex i, const CountReport &report) override
+    void setLabel1Limit(SlotIndex i, std::int16_t limit) override
     {
-        note("report", i);
-        reports[at(i)] = slotReport(report, buffers[at(i)]);
+        note("limit", i);
+        reports[at(i)] = slotReport(limit, buffers[at(i)]);
     }
 
     // The logged operations of one kind, in order.

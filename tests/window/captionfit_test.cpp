@@ -128,29 +128,17 @@ void CaptionFitTest::windowCaptions()
     QApplication::setFont(desktop);
     Form1 form;
 
-    const auto control = [&](const QString &name) { return form.findChild<QWidget *>(name); };
-    auto *command1 = qobject_cast<QPushButton *>(control(QStringLiteral("Command1")));
-    auto *command2 = qobject_cast<QPushButton *>(control(QStringLiteral("Command2")));
-    auto *label2 = qobject_cast<QLabel *>(control(QStringLiteral("Label2")));
-    auto *text2 = qobject_cast<QLineEdit *>(control(QStringLiteral("Text2")));
-    QVERIFY(command1 && command2 && label2 && text2);
-    QList<QLabel *> captions, counts;
-    for (int i = 0; i < 4; ++i) {
-        captions << qobject_cast<QLabel *>(control(QStringLiteral("Label%1").arg(3 + i)));
-        counts << qobject_cast<QLabel *>(control(QStringLiteral("Label1(%1)").arg(i)));
-        QVERIFY(captions.back() && counts.back());
-    }
-    const QString maximum = text2->text();
-    const TightestFill tightest = [&](const QFont &f) {
-        const QFontMetrics metrics(f);
-        double most = std::max({captionfit::fill(command1, metrics), captionfit::fill(command2, metrics),
-                                captionfit::fill(label2, label2->text(), metrics),
-                                captionfit::fill(text2, maximum, metrics)});
-        for (int i = 0; i < 4; ++i)
-            most = std::max({most, captionfit::fill(captions[i], captions[i]->text(), metrics),
-                             captionfit::fill(counts[i], QStringLiteral("9999"), metrics)});
-        return most;
-    };
+    // Every fixed-size control says that its caption must fit, and no other does.
+    const QList<QWidget *> controls = captionfit::mustFitControls(&form);
+    QStringList names;
+    for (const QWidget *control : controls)
+        names << control->objectName();
+    names.sort();
+    QCOMPARE(names, (QStringList{"Command1", "Command2", "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)", "Label2",
+                                 "Label3", "Label4", "Label5", "Label6", "Text2"}));
+    auto *command1 = form.findChild<QPushButton *>(QStringLiteral("Command1"));
+    QVERIFY(command1);
+    const TightestFill tightest = [&](const QFont &f) { return captionfit::tightestFill(controls, QFontMetrics(f)); };
 
     const std::optional<QFont> found = captionfit::fittingSize(desktop, tightest);
     const std::optional<QFont> stepped = captionfit::fittingSizeByStep(desktop, tightest);

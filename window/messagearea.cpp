@@ -1,0 +1,123 @@
+#include "messagearea.h"
+
+#include "nongsmmarks.h"
+#include "slotedits.h"
+
+#include "logic/lookalikes.h"
+
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <vector>
+
+MessageArea::MessageArea(int number, QWidget *parent)
+    : QPlainTextEdit(parent)
+    , marks_(new NonGsmMarks(document()))
+{
+    setObjectName(QStringLiteral("Buffer(%1)").arg(number - 1));
+    setAccessibleName(QStringLiteral("Messaggio %1").arg(number));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QPlainTextEdit::customContextMenuRequested, this, &MessageArea::showMenu);
+}
+
+velmora::SlotText MessageArea::slotText() const
+{
+    // toPlainText() would also turn no-break spaces into blanks.
+    const QString raw = document()->toRawText();
+    const auto *chars = reinterpret_cast<const char16_t *>(raw.utf16());
+    const auto size = static_cast<std::size_t>(raw.size());
+    velmora::SlotText text;
+    text.reserve(size + static_cast<std::size_t>(document()->blockCount()));
+    // The runs between line breaks go across whole; this runs on every keystroke.
+    std::size_t runStart = 0;
+    for (std::size_t j = 0; j < size; ++j) {
+        if (chars[j] == QChar::ParagraphSeparator || chars[j] == QChar::LineSeparator) {
+            text.append(chars + runStart, j - runStart);
+            text += u"\r\n";
+            runStart = j + 1;
+        }
+    }
+    text.append(chars + runStart, size - runStart);
+    return text;
+}
+
+// Every block break and line separator is one character in the document and two, CR LF, in
+// the slot; the document counts one more character than it holds, its last block's end.
+std::size_t MessageArea::slotLength() const
+{
+    return static_cast<std::size_t>(document()->characterCount() - 1 + document()->blockCount() - 1) +
+           marks_->lineSeparators();
+}
+
+// Local edits in one edit block, so that the change is one undo step and a long text is not
+// laid out again whole; closing the block emits textChanged once.
+bool MessageArea::assign(std::u16string_view text)
+{
+    QTextDocument *doc = document();
+    const QString current = doc->toRawText();
+    const std::vector<slotedits::Edit> edits =
+        slotedits::editsFor({reinterpret_cast<const char16_t *>(current.utf16()), std::size_t(current.size())}, text);
+    if (edits.empty())
+        return false;
+
+    // Qt walks all the laid-out lines of a paragraph at every edit in it: thousands of edits
+    // in one long paragraph took seconds. The edited range is laid out afresh anyway.
+    QTextBlock block = doc->findBlock(static_cast<int>(edits.front().from));
+    for (int position = block.position(); block.isValid() && position <= static_cast<int>(edits.back().to);
+         position += block.length(), block = block.next()) {
+        if (block.lineCount() > 1)
+            block.layout()->clearLayout();
+    }
+
+    QTextCursor cursor(doc);
+    if (group_ == Group::Edited)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    // From the end back, so that the positions of the edits still to come hold.
+    for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
+        cursor.setPosition(static_cast<int>(edit->from));
+        cursor.setPosition(static_cast<int>(edit->to), QTextCursor::KeepAnchor);
+        if (edit->textFrom == edit->textTo)
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(QString::fromUtf16(text.data() + edit->textFrom,
+                                                 static_cast<qsizetype>(edit->textTo - edit->textFrom)));
+    }
+    cursor.endEditBlock();
+    if (group_ == Group::Open)
+        group_ = Group::Edited;
+    return true;
+}
+
+void MessageArea::beginEditGroup()
+{
+    group_ = Group::Open;
+}
+
+void MessageArea::endEditGroup()
+{
+    group_ = Group::None;
+}
+
+// It pops up and returns, as the toolkit's own does, and is deleted once closed.
+void MessageArea::showMenu(const QPoint &position)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    // S is the one letter no standard entry takes, in Italian or in English.
+    QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
+    swap->setObjectName(QStringLiteral("Sostituisci"));
+    swap->setEnabled(velmora::hasReplaceable(slotText()));
+    connect(swap, &QAction::triggered, this, &MessageArea::swapRequested);
+    // A scroll area gives the position in its viewport's coordinates.
+    menu->popup(viewport()->mapToGlobal(position));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "logic/types.h"
+
+#include <QPlainTextEdit>
+
+#include <cstddef>
+#include <string_view>
+
+class NonGsmMarks;
+class QPoint;
+
+// One message slot: a text area whose text the logic reads with every line break as CR LF,
+// whose length it knows without reading the text, and whose assignments by the program keep
+// its undo history, the marks on characters outside GSM and its context menu: the
+// toolkit's own, whole, and the look-alike swap under it.
+class MessageArea : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    MessageArea(int number, QWidget *parent);
+
+    velmora::SlotText slotText() const;
+    std::size_t slotLength() const;
+
+    // Makes the slot hold `text` by local edits in one undo step, raising textChanged once;
+    // an assignment that changes nothing does nothing at all. Says whether it edited.
+    bool assign(std::u16string_view text);
+    // The assignments between these make one undo step together, which never joins a step
+    // of the user's own.
+    void beginEditGroup();
+    void endEditGroup();
+
+signals:
+    // The context menu's "Sostituisci i caratteri non GSM" was chosen.
+    void swapRequested();
+
+private:
+    void showMenu(const QPoint &position);
+
+    // Whether an edit group is open and whether it has edited the slot yet.
+    enum class Group { None, Open, Edited };
+    Group group_ = Group::None;
+    NonGsmMarks *marks_;
+};
