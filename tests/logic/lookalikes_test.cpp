@@ -1,3 +1,5 @@
+#include "lookalikes_reference.h"
+
 #include "logic/lookalikes.h"
 #include "logic/sms.h"
 
@@ -6,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,7 @@ const std::vector<EntryCase> &everyEntry()
         {u'\u00A0', u" "}, {u'\u202F', u" "}, {u'\u2000', u" "}, {u'\u2001', u" "},
         {u'\u2002', u" "}, {u'\u2003', u" "}, {u'\u2004', u" "}, {u'\u2005', u" "},
         {u'\u2006', u" "}, {u'\u2007', u" "}, {u'\u2008', u" "}, {u'\u2009', u" "},
-        {u'\u200A', u" "}, {u'\u205F', u" "}, {u'\u3000', u" "},
+        {u'\u200A', u" "}, {u'\u205F', u" "}, {u'\u3000', u" "}, {u'\u1680', u" "},
         // Invisible: zero-width space, the joiners, soft hyphen, byte-order mark.
         {u'\u200B', u""}, {u'\u200C', u""}, {u'\u200D', u""}, {u'\u2060', u""},
         {u'\u00AD', u""}, {u'\uFEFF', u""},
@@ -51,7 +54,13 @@ const std::vector<EntryCase> &everyEntry()
         {u'\u00C8', u"E'"}, {u'\u00C0', u"A'"}, {u'\u00CC', u"I'"}, {u'\u00D2', u"O'"},
         {u'\u00D9', u"U'"},
     };
-    return entries;
+    static const std::vector<EntryCase> withFullWidth = [] {
+        std::vector<EntryCase> all = entries;
+        for (char16_t c = 0xFF01; c <= 0xFF5E; ++c)
+            all.push_back({c, std::u16string(1, static_cast<char16_t>(c - 0xFEE0))});
+        return all;
+    }();
+    return withFullWidth;
 }
 
 class LookAlikeEntry : public testing::TestWithParam<EntryCase> {};
@@ -69,7 +78,8 @@ TEST_P(LookAlikeEntry, BecomesItsReplacement)
     const SlotText replaced = replaceLookAlikes(text);
     EXPECT_EQ(replaced, plain + c.replacement + plain);
     EXPECT_EQ(analyseSms(text).encoding, SmsEncoding::Ucs2);
-    EXPECT_EQ(analyseSms(replaced).encoding, SmsEncoding::Gsm7Bit);
+    // The one full-width form whose ASCII character GSM lacks: the grave accent.
+    EXPECT_EQ(analyseSms(replaced).encoding, c.character == u'\uFF40' ? SmsEncoding::Ucs2 : SmsEncoding::Gsm7Bit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LookAlikeEntry, testing::ValuesIn(everyEntry()), entryName);
@@ -79,13 +89,14 @@ bool isListed(char16_t c)
     return std::any_of(everyEntry().begin(), everyEntry().end(), [c](const EntryCase &e) { return e.character == c; });
 }
 
+// After a digit, so that no combining mark has a letter to compose with.
 TEST(LookAlikes, NoOtherUnitIsReplaced)
 {
     for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
         const auto c = static_cast<char16_t>(unit);
         if (isListed(c))
             continue;
-        const std::u16string text{u'a', c};
+        const std::u16string text{u'1', c};
         EXPECT_FALSE(lookAlikeReplacement(c)) << "U+" << std::hex << unsigned(unit);
         EXPECT_FALSE(hasReplaceable(text)) << "U+" << std::hex << unsigned(unit);
         EXPECT_EQ(replaceLookAlikes(text), text) << "U+" << std::hex << unsigned(unit);
@@ -111,8 +122,10 @@ TEST(LookAlikes, EveryEntryBetweenLineBreaks)
 TEST(LookAlikes, TableAndGsmCharactersMakeAGsmText)
 {
     std::u16string text = u"Perch\u00E9 \u00E8 l\u00E0, \u00C9 \u00F2 \u00F9 \u00EC \u20AC [x] {y}\r\n";
-    for (const EntryCase &e : everyEntry())
-        text += e.character;
+    for (const EntryCase &e : everyEntry()) {
+        if (e.character != u'\uFF40')
+            text += e.character;
+    }
 
     const SmsSummary after = analyseSms(replaceLookAlikes(text));
     EXPECT_EQ(after.encoding, SmsEncoding::Gsm7Bit);
@@ -171,12 +184,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, LookAlikeText, testing::ValuesIn(std::vector<Tex
     {"PlainText", u"Ciao a tutti!\r\n", u"Ciao a tutti!\r\n"},
     {"SmallGraveLettersStay", u"\u00E8 \u00E9 \u00E0 \u00EC \u00F2 \u00F9", u"\u00E8 \u00E9 \u00E0 \u00EC \u00F2 \u00F9"},
     {"CapitalEAcuteIsGsm", u"\u00C9", u"\u00C9"},
-    {"CombiningGraveStays", u"E\u0300", u"E\u0300"},
+    {"CapitalAndCombiningGraveAsTheComposedCapital", u"E\u0300", u"E'"},
     {"Cyrillic", u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u041F\u0440\u0438\u0432\u0435\u0442"},
     {"EmojiPair", Emoji, Emoji},
     {"LoneHighSurrogate", std::u16string{u'a', u'\xD83D', u'b'}, std::u16string{u'a', u'\xD83D', u'b'}},
     {"LoneLowSurrogate", std::u16string{u'\xDE00'}, std::u16string{u'\xDE00'}},
-    {"UnlistedLookAlikesStay", u"\u201B\u201F\u02BC\uFF02\u1680\u2028", u"\u201B\u201F\u02BC\uFF02\u1680\u2028"},
+    {"UnlistedLookAlikesStay", u"\u201B\u201F\u02BC\u2028\uFF00\uFF5F\uFF61\u180E", u"\u201B\u201F\u02BC\u2028\uFF00\uFF5F\uFF61\u180E"},
     {"WorkedExample", u"\u201CCiao\u201D \u2013 \u00C8 l\u2019ora\u2026", u"\"Ciao\" - E' l'ora..."},
     {"NextToSurrogatePair", Emoji + u"\u2014" + Emoji, Emoji + u"-" + Emoji},
     {"BetweenLoneSurrogates", std::u16string{u'\xD83D', u'\u2019', u'\xDE00'}, std::u16string{u'\xD83D', u'\'', u'\xDE00'}},
@@ -195,7 +208,72 @@ INSTANTIATE_TEST_SUITE_P(Texts, LookAlikeText, testing::ValuesIn(std::vector<Tex
     {"JoinerAfterReplacedSpaceGoes", Emoji + u"\u00A0\u200D" + Emoji, Emoji + u" " + Emoji},
     {"SecondJoinerInARowGoes", Emoji + u"\u200D\u200D" + Emoji, Emoji + u"\u200D" + Emoji},
     {"WordJoinerAfterEmojiGoes", Emoji + u"\u2060" + Emoji, Emoji + Emoji},
+    {"FullWidthWordAndIdeographicSpace", u"\uFF33\uFF2D\uFF33\u3000\uFF11\uFF10\uFF05\uFF01", u"SMS 10%!"},
+    {"JoinerAfterFullWidthGoes", u"\uFF21\u200D", u"A"},
+    {"OghamSpaceMark", u"a\u1680b", u"a b"},
 }), textName);
+
+// A letter and one combining mark where canonical composition gives a GSM character.
+INSTANTIATE_TEST_SUITE_P(Compositions, LookAlikeText, testing::ValuesIn(std::vector<TextCase>{
+    {"ItalianSmallLetters", u"perche\u0301 e\u0300 la\u0300 cosi\u0300 pero\u0300 piu\u0300",
+     u"perch\u00E9 \u00E8 l\u00E0 cos\u00EC per\u00F2 pi\u00F9"},
+    {"CapitalsWithGraveAsTheTypewriter", u"A\u0300 E\u0300 I\u0300 O\u0300 U\u0300", u"A' E' I' O' U'"},
+    {"CapitalEAcute", u"E\u0301", u"\u00C9"},
+    {"DiaeresesRingsTildesCedilla", u"a\u0308o\u0308u\u0308A\u0308O\u0308U\u0308a\u030AA\u030An\u0303N\u0303C\u0327",
+     u"\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00E5\u00C5\u00F1\u00D1\u00C7"},
+    // Canonical composition gives characters that GSM lacks: they stay decomposed.
+    {"CompositionsOutsideGsmStay", u"a\u0301 i\u0301 c\u0327 o\u0303 e\u0302 E\u0308 y\u0308",
+     u"a\u0301 i\u0301 c\u0327 o\u0303 e\u0302 E\u0308 y\u0308"},
+    {"AFurtherMarkKeepsTheLetterAsItIs", u"e\u0301\u0301 e\u0301\u0323 e\u0300\u20DD",
+     u"e\u0301\u0301 e\u0301\u0323 e\u0300\u20DD"},
+    {"AMarkWithoutALetterStays", u"\u0300e \u0301 1\u0300", u"\u0300e \u0301 1\u0300"},
+    {"ComposedLetterAndAMarkStay", u"\u00E9\u0301 \u00C8\u0300", u"\u00E9\u0301 E'\u0300"},
+    // The swap composes what it leaves: an invisible between letter and mark goes first,
+    // one after the mark does not count as a further mark.
+    {"InvisibleBetweenLetterAndMark", u"e\u200B\u0301 E\u00AD\u200D\u0300", u"\u00E9 E'"},
+    {"InvisibleBeforeAFurtherMark", u"e\u0301\u200B\u0301", u"e\u0301\u0301"},
+    {"InvisibleAfterTheMark", u"e\u0301\uFEFF!", u"\u00E9!"},
+    {"NextToLineBreaksAndPairs", u"\r\ne\u0300\r\n" + Emoji + u"u\u0308" + Emoji,
+     u"\r\n\u00E8\r\n" + Emoji + u"\u00FC" + Emoji},
+    {"AtTheEnd", std::u16string(40, u'x') + u"a\u0300", std::u16string(40, u'x') + u"\u00E0"},
+    {"FullWidthLetterAndMark", u"\uFF25\u0300\uFF45\u200D\u0301", u"E'\u00E9"},
+}), textName);
+
+TEST(LookAlikes, DecomposedItalianBecomesGsm)
+{
+    const std::u16string text = u"Perche\u0301 E\u0300 gia\u0300 l\u2019ora\uFF01";
+    const SmsSummary before = analyseSms(text);
+    EXPECT_EQ(before.encoding, SmsEncoding::Ucs2);
+    EXPECT_TRUE(std::all_of(before.nonGsm.begin(), before.nonGsm.end(), mayBeReplaced));
+    EXPECT_EQ(replaceLookAlikes(text), u"Perch\u00E9 E' gi\u00E0 l'ora!");
+    EXPECT_EQ(analyseSms(replaceLookAlikes(text)).encoding, SmsEncoding::Gsm7Bit);
+}
+
+// Letters, marks, invisibles and joiners in every order, against the swap in its two steps.
+TEST(LookAlikes, OnePassMatchesTheTwoStepsOnGeneratedTexts)
+{
+    const std::u16string pieces = u"eEaAuUnCx1 \u00E9\u00C8\u0300\u0301\u0303\u0308\u030A\u0327\u0302\u0323"
+                                  u"\u20DD\u200B\u200C\u200D\u00AD\uFEFF\u2060\u2019\uFF21\u0416\U0001F600";
+    std::mt19937 random(42);
+    for (int k = 0; k < 20000; ++k) {
+        std::u16string text;
+        for (std::size_t n = random() % 12; n > 0; --n)
+            text += pieces[random() % pieces.size()];
+        const SlotText once = replaceLookAlikes(text);
+        ASSERT_EQ(once, reference::replaceLookAlikes(text)) << k << " from " << testing::PrintToString(text);
+        ASSERT_EQ(hasReplaceable(text), once != text) << k;
+        ASSERT_FALSE(hasReplaceable(once)) << k;
+    }
+}
+
+TEST(LookAlikes, MayBeReplacedOnlyWhatTheSwapTakes)
+{
+    for (char32_t c : {U'\u201C', U'\u00C8', U'\uFF01', U'\u1680', U'\u0300', U'\u0301', U'\u0303', U'\u0308',
+                       U'\u030A', U'\u0327'})
+        EXPECT_TRUE(mayBeReplaced(c)) << std::hex << unsigned(c);
+    for (char32_t c : {U'\u0302', U'\u0323', U'\u00E7', U'\uFF00', U'\U0001F600', U'\U0001FF01'})
+        EXPECT_FALSE(mayBeReplaced(c)) << std::hex << unsigned(c);
+}
 
 } // namespace
 } // namespace velmora
