@@ -14,11 +14,6 @@ namespace velmora {
 
 namespace {
 
-constexpr std::size_t GsmSingle = 160;
-constexpr std::size_t GsmPart = 153;
-constexpr std::size_t Ucs2Single = 70;
-constexpr std::size_t Ucs2Part = 67;
-
 // Septets per character below U+03AA, the last basic-set letter Ω being U+03A9;
 // 0 means outside the GSM alphabet. The euro sign is the one character above.
 constexpr char32_t GsmTableEnd = 0x03AA;
@@ -52,27 +47,6 @@ std::size_t gsmSeptets(char32_t c)
     if (c < GsmTableEnd)
         return gsmTable[c];
     return c == Euro ? 2 : 0;
-}
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// The character at text[at], with the number of units it takes; an unpaired surrogate
-// stands for itself as one unit.
-struct Character {
-    char32_t codePoint;
-    std::size_t units;
-};
-
-Character characterAt(std::u16string_view text, std::size_t at)
-{
-    const char16_t first = text[at];
-    if (isHighSurrogate(first) && at + 1 < text.size() && isLowSurrogate(text[at + 1])) {
-        const char32_t high = first - 0xD800u;
-        const char32_t low = text[at + 1] - 0xDC00u;
-        return {0x10000 + (high << 10) + low, 2};
-    }
-    return {first, 1};
 }
 
 // Fills parts one character at a time, so that no character straddles two of them.
@@ -226,7 +200,7 @@ void fillUcs2(std::u16string_view text, std::size_t from, PartFiller &filler, No
             const std::size_t j = at + static_cast<std::size_t>(std::countr_zero(unplain));
             if (j < next)
                 continue; // the second half of a pair
-            const Character ch = characterAt(text, j);
+            const SmsCharacter ch = smsCharacterAt(text, j);
             next = j + ch.units;
             if (ch.units == 2) {
                 filler.addOnes(j - filled);
@@ -266,6 +240,11 @@ SmsSummary analyseSms(std::u16string_view text)
 bool isGsmCharacter(char32_t c)
 {
     return gsmSeptets(c) != 0;
+}
+
+std::size_t gsmSeptetsOf(char32_t c)
+{
+    return gsmSeptets(c);
 }
 
 } // namespace velmora

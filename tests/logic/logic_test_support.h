@@ -1,14 +1,18 @@
 #pragma once
 
-// What the logic tests add to the shared fake controls: colours and SMS summaries printed as
-// themselves, and texts built from a repeated piece.
+// What the logic tests add to the shared fake controls: colours, SMS summaries and cuts printed
+// as themselves, cases named by their name, and texts built from a repeated piece.
 
 #include "tests/support/fake_controls.h"
 
+#include "logic/parts.h"
 #include "logic/sms.h"
+
+#include <gtest/gtest.h>
 
 #include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -28,9 +32,21 @@ inline void PrintTo(const SmsSummary &s, std::ostream *os)
     *os << (s.moreNonGsm ? " ...}" : " }");
 }
 
+inline void PrintTo(const SavingCut &c, std::ostream *os)
+{
+    *os << c.units << " units off, " << c.parts << " SMS";
+}
+
 } // namespace velmora
 
 namespace velmora::test {
+
+// Names a case of a parameterised test by its `name`.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case> &tested)
+{
+    return tested.param.name;
+}
 
 inline SlotText repeated(std::u16string_view piece, std::size_t times)
 {

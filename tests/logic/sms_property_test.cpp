@@ -1,12 +1,15 @@
 // analyseSms, which classifies units 16 at a time and adds runs of one-septet characters in
-// one step, against the reference that goes one character at a time.
+// one step, and the part starts and saving cut worked out from it, against the reference
+// that goes one character at a time.
 #include "logic_test_support.h"
 #include "sms_reference.h"
 
+#include "logic/parts.h"
 #include "logic/sms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <random>
@@ -124,6 +127,23 @@ TEST(SmsFastPath, MatchesReferenceOnListsPastTheLimit)
         for (std::size_t n = generate.below(300); n > 0; --n)
             text += generate.below(3) == 0 ? pool[generate.below(distinct)] : u'x';
         ASSERT_NO_FATAL_FAILURE(expectSameAsReference(text)) << "text " << k;
+    }
+}
+
+TEST(SmsParts, StartsAndCutMatchTheReferenceOnGeneratedTexts)
+{
+    Generator generate(20261218);
+    for (int k = 0; k < 1500; ++k) {
+        const std::u16string text = generate.text(generate.length());
+        const SmsSummary summary = analyseSms(text);
+        const std::vector<std::size_t> starts = partStarts(text, summary);
+        ASSERT_EQ(starts, reference::partStarts(text)) << "text " << k << ", " << text.size() << " units:" << unitsInHex(text);
+        ASSERT_EQ(savingCut(text, summary), reference::savingCut(text)) << "text " << k << ", " << text.size() << " units:" << unitsInHex(text);
+        if (summary.parts > 1) {
+            ASSERT_EQ(starts.size() + 1, summary.parts);
+        }
+        const std::size_t most = generate.below(4);
+        ASSERT_EQ(partStarts(text, summary, most), std::vector<std::size_t>(starts.begin(), starts.begin() + std::min(most, starts.size())));
     }
 }
 

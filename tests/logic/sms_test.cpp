@@ -1,3 +1,5 @@
+#include "logic_test_support.h"
+
 #include "logic/sms.h"
 
 #include <gtest/gtest.h>
@@ -9,18 +11,14 @@
 namespace velmora {
 namespace {
 
+using test::caseName;
+
 std::u16string times(std::size_t n, std::u16string_view piece)
 {
     std::u16string out;
     for (std::size_t j = 0; j < n; ++j)
         out += piece;
     return out;
-}
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case> &tested)
-{
-    return tested.param.name;
 }
 
 const std::u16string Emoji = u"\U0001F600";
