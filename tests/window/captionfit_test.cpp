@@ -3,6 +3,7 @@
 
 #include "window/captionfit.h"
 #include "window/form1.h"
+#include "window_test_support.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -31,11 +32,6 @@ QString describe(const std::optional<QFont> &size)
 {
     return size ? QString::number(sizeOf(*size)) : QStringLiteral("the font's own");
 }
-
-struct FontGuard {
-    QFont saved = QApplication::font();
-    ~FontGuard() { QApplication::setFont(saved); }
-};
 
 } // namespace
 

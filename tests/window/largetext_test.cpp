@@ -8,7 +8,6 @@
 #include "tests/support/slots.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,14 +41,11 @@ QString filled(const QString &piece, int length)
     return piece.repeated(length / piece.size() + 1).left(length);
 }
 
-enum class Answer { Yes, No, Dismissed };
-
 } // namespace
 
 class LargeTextTest;
 using Action = std::function<void(LargeTextTest &)>;
 
-Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(Action)
 
 class LargeTextTest : public QObject, protected Form1Fixture {
@@ -71,35 +67,17 @@ private slots:
     void onlyEditsChangeText();
 
 private:
-    void paste(QWidget *target, const QString &text);
     void fillSlots(const std::array<QString, 4> &texts);
-
-    int questions_ = 0;
 };
 
 void LargeTextTest::init()
 {
-    questions_ = 0;
-    form_ = std::make_unique<Form1>();
-    // Any question a test does not expect is answered No, and counted.
-    form_->setQuestionRunner([this](QMessageBox &box) {
-        ++questions_;
-        box.button(QMessageBox::No)->click();
-    });
+    startForm();
 }
 
 void LargeTextTest::cleanup()
 {
-    form_.reset();
-}
-
-// The user's way in: select all, then paste from the clipboard.
-void LargeTextTest::paste(QWidget *target, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    endForm();
 }
 
 void LargeTextTest::fillSlots(const std::array<QString, 4> &texts)
@@ -128,7 +106,7 @@ void LargeTextTest::pasteMillion()
     QFETCH(int, count);
 
     QVERIFY(showForm());
-    paste(slot(2), clipboard);
+    selectAllAndPaste(slot(2), clipboard);
     QCOMPARE(held(slot(2)).size(), count);
     QCOMPARE(countOf(2), QString::number(count));
     QCOMPARE(colourOf(2), Red);
@@ -240,7 +218,7 @@ void LargeTextTest::hugeMaximum()
     QVERIFY(showForm());
     slot(0)->setPlainText(QString(32767, u'x'));
     slot(1)->setPlainText(QString(32768, u'x'));
-    paste(maximum(), maximumText);
+    selectAllAndPaste(maximum(), maximumText);
     QCOMPARE(maximum()->text(), maximumText);
 
     const QList<int> counts{32767, 32768, 150, 166};
@@ -277,10 +255,10 @@ void LargeTextTest::closeKeepsText()
 
     QVERIFY(showForm());
     // Texts that a clean-up command would change, one of them long.
-    paste(slot(0), filled(QStringLiteral("uno  due \r\n"), Million / 10));
-    paste(slot(1), QStringLiteral("  Ciao\r\na tutti  "));
-    paste(slot(3), QString());
-    paste(maximum(), QStringLiteral("150"));
+    selectAllAndPaste(slot(0), filled(QStringLiteral("uno  due \r\n"), Million / 10));
+    selectAllAndPaste(slot(1), QStringLiteral("  Ciao\r\na tutti  "));
+    selectAllAndPaste(slot(3), QString());
+    selectAllAndPaste(maximum(), QStringLiteral("150"));
     std::array<QString, 4> before;
     std::array<QString, 4> captions;
     for (int i = 0; i < 4; ++i) {
@@ -292,10 +270,7 @@ void LargeTextTest::closeKeepsText()
         ++questions_;
         // The texts are still all there while the question is asked.
         QCOMPARE(held(slot(1)), QStringLiteral("  Ciao\r\na tutti  "));
-        if (answer == Answer::Dismissed)
-            box.reject();
-        else
-            box.button(answer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        answerQuestion(box, answer);
     });
     const bool closed = requestClose(*form_, path);
     QCOMPARE(questions_, 1);

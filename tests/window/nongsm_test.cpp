@@ -7,12 +7,10 @@
 #include "logic/startup.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -110,18 +108,13 @@ private slots:
     void toolTipSaysWhatTheSwapSaves();
 
 private:
-    void pasteOver(QPlainTextEdit *target, const QString &text);
     QMenu *openMenu(QPlainTextEdit *target, QContextMenuEvent::Reason reason);
     void clickSwap(QPlainTextEdit *target);
 };
 
 void NonGsmTest::init()
 {
-    form_ = std::make_unique<Form1>();
-    form_->setQuestionRunner([](QMessageBox &box) {
-        box.button(QMessageBox::No)->click();
-        QFAIL("the close question came up unasked for");
-    });
+    startForm();
     screenReaderStarts();
 }
 
@@ -129,20 +122,7 @@ void NonGsmTest::cleanup()
 {
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
-    form_.reset();
-}
-
-// The user's way in: select all, then paste from the clipboard.
-void NonGsmTest::pasteOver(QPlainTextEdit *target, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    target->setFocus();
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    // Pasting nothing would leave the selection as it was.
-    if (text.isEmpty())
-        QTest::keyClick(target, Qt::Key_Delete);
-    else
-        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    endForm();
 }
 
 // The context menu as a right click at the middle of the slot, or the keyboard's menu key,
@@ -196,7 +176,7 @@ void NonGsmTest::marks()
     QFETCH(QList<int>, positions);
 
     QVERIFY(showForm());
-    pasteOver(slot(1), text);
+    selectAllAndPaste(slot(1), text);
     QCOMPARE(held(slot(1)), text);
     QCOMPARE(markedPositions(slot(1)), positions);
     QVERIFY(allRangesAreMarks(slot(1)));
@@ -289,7 +269,7 @@ void NonGsmTest::marksReadable()
     if (dark)
         QApplication::setPalette(darkDesktop());
     QVERIFY(showForm());
-    pasteOver(slot(0), QStringLiteral("\u00c8\u00c8\u00c8"));
+    selectAllAndPaste(slot(0), QStringLiteral("\u00c8\u00c8\u00c8"));
     const QImage image = slot(0)->viewport()->grab().toImage();
 
     const QRgb background = NonGsmMarks::markFormat().background().color().rgb();
@@ -371,7 +351,7 @@ void NonGsmTest::swapEntry()
     const bool enabled = !swapped.isEmpty();
 
     QVERIFY(showForm());
-    pasteOver(slot(3), text);
+    selectAllAndPaste(slot(3), text);
     QMenu *menu = openMenu(slot(3), QContextMenuEvent::Mouse);
     QVERIFY(menu);
     QAction *entry = findSwapEntry(*menu);
@@ -390,7 +370,7 @@ void NonGsmTest::swapEntry()
 void NonGsmTest::swapIsOneEvaluation()
 {
     QVERIFY(showForm());
-    pasteOver(slot(0), QStringLiteral("\u201c") + QString(140, u'x') + QStringLiteral("\U0001F600\u00c8\u2026"));
+    selectAllAndPaste(slot(0), QStringLiteral("\u201c") + QString(140, u'x') + QStringLiteral("\U0001F600\u00c8\u2026"));
     QCOMPARE(countBox(0)->text(), QStringLiteral("145"));
     QCOMPARE(colourOf(0), qcolor(velmora::Yellow));
 
@@ -405,7 +385,7 @@ void NonGsmTest::swapIsOneEvaluation()
     QVERIFY(QApplication::activePopupWidget() == nullptr);
 
     // Past the maximum: the count box goes red and blinks.
-    pasteOver(slot(0), QString(158, u'x') + QStringLiteral("\u2026"));
+    selectAllAndPaste(slot(0), QString(158, u'x') + QStringLiteral("\u2026"));
     clickSwap(slot(0));
     QCOMPARE(countBox(0)->text(), QStringLiteral("161"));
     QCOMPARE(overLimit(0), velmora::True);
@@ -416,7 +396,7 @@ void NonGsmTest::swapUndoneByOneCtrlZ()
 {
     QVERIFY(showForm());
     const QString typed = QStringLiteral("\u201cCiao\u201d \u00c8 l\u2019una\u2026\r\nA domani \u2014 M.");
-    pasteOver(slot(2), typed);
+    selectAllAndPaste(slot(2), typed);
     clickSwap(slot(2));
     const QString swapped = QStringLiteral("\"Ciao\" E' l'una...\r\nA domani - M.");
     QCOMPARE(held(slot(2)), swapped);
@@ -438,7 +418,7 @@ void NonGsmTest::toolTipSaysWhatTheSwapSaves()
     QVERIFY(showForm());
     const QString line = QStringLiteral("\nCon \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
 
-    pasteOver(slot(1), QStringLiteral("\u201c") + QString(148, u'x') + QStringLiteral("\u201d"));
+    selectAllAndPaste(slot(1), QStringLiteral("\u201c") + QString(148, u'x') + QStringLiteral("\u201d"));
     QCOMPARE(countBox(1)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
                                                     "3 SMS (Unicode), ancora 51 caratteri\n"
                                                     "Caratteri non GSM: \u201c U+201C, \u201d U+201D") + line);
