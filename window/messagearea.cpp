@@ -6,6 +6,7 @@
 #include "logic/lookalikes.h"
 
 #include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -105,6 +106,26 @@ void MessageArea::beginEditGroup()
 void MessageArea::endEditGroup()
 {
     group_ = Group::None;
+}
+
+bool MessageArea::canInsertFromMimeData(const QMimeData *source) const
+{
+    return source && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+// Qt 6.4 reads the first of the offered formats without asking whether there is one, and
+// an X clipboard offers none once its owner has quit or while it hangs: the paste crashed.
+// A text that cannot be read would replace the selection with nothing. So the slot takes
+// the plain text alone, read once, and only when there is some.
+void MessageArea::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText())
+        return;
+    QMimeData plain;
+    plain.setText(source->text());
+    if (plain.text().isEmpty())
+        return;
+    QPlainTextEdit::insertFromMimeData(&plain);
 }
 
 // It pops up and returns, as the toolkit's own does, and is deleted once closed.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class NonGsmMarks;
+class QMimeData;
 class QPoint;
 
 // One message slot: a text area whose text the logic reads with every line break as CR LF,
@@ -34,6 +35,11 @@ public:
 signals:
     // The context menu's "Sostituisci i caratteri non GSM" was chosen.
     void swapRequested();
+
+protected:
+    // Every paste and drop comes through these.
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     void showMenu(const QPoint &position);
