@@ -8,7 +8,8 @@
 #   make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make bench-startup  start-up time, peak memory and idle CPU beside a bare window and one with
 #                       the same widgets and no logic, under Xvfb
-#   make bench-window   the window with slots of 100,000 and 1,000,000 characters
+#   make bench-window   the window with slots of 100,000 and 1,000,000 characters, and idle CPU
+#                       with the caret in a long paragraph in many scripts, beside a bare edit
 
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -50,6 +51,8 @@ bench: configure
 
 STARTUP_RUNS ?= 15
 IDLE_SECONDS ?= 10
+# For instance WINDOW_BENCH_FLAGS="--benchmark_filter=kind:3 --benchmark_repetitions=3"
+WINDOW_BENCH_FLAGS ?=
 
 bench-startup: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window startup-probe
@@ -58,8 +61,11 @@ bench-startup: configure
 		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
 
 bench-window: configure
-	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench
-	$(BUILD)/bin/velmora-window-bench
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench slot-idle-probe
+	$(BUILD)/bin/velmora-window-bench $(WINDOW_BENCH_FLAGS)
+	mkdir -p -m 700 $(BUILD)/bench-runtime
+	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime xvfb-run -a -s "-screen 0 1280x1024x24" \
+		$(BUILD)/bin/slot-idle-probe $(IDLE_SECONDS)
 
 PREFIX ?= /usr/local
 

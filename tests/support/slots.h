@@ -55,6 +55,39 @@ inline SlotText ucs2DraftText(std::size_t length, std::uint32_t seed)
     return text;
 }
 
+// A draft in many scripts, as pasted from the web: Latin with look-alikes (curly quotes,
+// dashes, an ellipsis, È, a no-break space), Hebrew and Arabic (right to left, a Persian word
+// with its joiner), Greek, Cyrillic, Chinese, letters with combining marks, and emoji (a
+// surrogate pair, a skin tone, a flag, a family joined by ZWJ), between blanks and now and
+// then a line break. About half of it is outside GSM, in short runs. The same seed gives
+// the same text; no surrogate pair is cut.
+inline SlotText mixedScriptText(std::size_t length, std::uint32_t seed)
+{
+    static constexpr std::u16string_view words[] = {
+        u"Ciao", u"domani", u"\u201cvediamo\u201d", u"perch\u00e9", u"\u00c8", u"l\u2019una\u2026",
+        u"8\u201310", u"\u2014", u"a\u00a0b", u"\u05e9\u05dc\u05d5\u05dd", u"\u05ea\u05d5\u05d3\u05d4",
+        u"\u0645\u0631\u062d\u0628\u0627", u"\u0634\u0643\u0631\u0627", u"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645",
+        u"\u03b3\u03b5\u03b9\u03ac", u"\u043f\u0440\u0438\u0432\u0435\u0442", u"\u0440\u0430\u0440\u0430",
+        u"\u4f60\u597d", u"caf\u0065\u0301", u"n\u0303a\u0308o", u"\U0001F600", u"\U0001F44D\U0001F3FD",
+        u"\U0001F1EE\U0001F1F9", u"\U0001F468\u200d\U0001F469\u200d\U0001F467", u"grazie", u"mille",
+        u"Marco", u"al", u"cinema"};
+    std::uint32_t state = seed;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    SlotText text;
+    text.reserve(length + 16);
+    while (text.size() < length) {
+        text += words[next() % std::size(words)];
+        text += next() % 24 == 0 ? u"\r\n" : u" ";
+    }
+    text.resize(length);
+    if (text.back() == u'\r' || (text.back() >= 0xD800 && text.back() < 0xDC00))
+        text.back() = u'x';
+    return text;
+}
+
 inline std::u16string_view withoutEndBlanks(std::u16string_view text)
 {
     while (!text.empty() && text.front() == u' ')

@@ -12,25 +12,48 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 
 namespace {
 
-// A long draft as the toolkit takes it. With nonGsm, every word "è" is "È" instead, outside
-// the GSM alphabet, about one character in 150.
-QString draftText(std::int64_t length, std::uint32_t seed, std::int64_t nonGsm = 0)
+// The texts of the benchmarks: a draft of one script (words, blanks, line breaks), the same
+// with every word "è" as "È" (outside GSM, about one character in 150), the draft as one
+// paragraph, as "Refresh" leaves it, and the same three shapes of a text in many scripts, about
+// half of it outside GSM (tests/support/slots.h).
+enum Kind : std::int64_t { Draft, DraftNonGsm, Paragraph, Mixed, MixedParagraph };
+
+velmora::SlotText slotText(std::int64_t kind, std::int64_t length, std::uint32_t seed)
 {
-    QString text = QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(length), seed));
-    if (nonGsm != 0)
-        text.replace(u'\u00e8', u'\u00c8');
-    return text;
+    const auto size = static_cast<std::size_t>(length);
+    switch (kind) {
+    case DraftNonGsm: {
+        velmora::SlotText text = velmora::test::draftText(size, seed);
+        std::replace(text.begin(), text.end(), u'\u00e8', u'\u00c8');
+        return text;
+    }
+    case Paragraph:
+        return velmora::test::refreshedByRule(velmora::test::draftText(size, seed));
+    case Mixed:
+        return velmora::test::mixedScriptText(size, seed);
+    case MixedParagraph:
+        return velmora::test::refreshedByRule(velmora::test::mixedScriptText(size, seed));
+    default:
+        return velmora::test::draftText(size, seed);
+    }
+}
+
+QString draftText(std::int64_t length, std::uint32_t seed, std::int64_t kind = Draft)
+{
+    return QString::fromStdU16String(slotText(kind, length, seed));
 }
 
 // A slot's twin: same size, scroll bars and wrapping, but connected to nothing.
@@ -89,6 +112,26 @@ void BM_KeystrokeBare(benchmark::State &state)
     typeAndErase(state, edit.get());
 }
 
+// The floor of a keystroke with its count shown: a bare edit and, in the same window, a label
+// that shows the document's length at each change, a count that costs nothing to work out.
+void BM_KeystrokeBareCounted(benchmark::State &state)
+{
+    QWidget window;
+    window.setFixedSize(400, 60);
+    auto *edit = new QPlainTextEdit(&window);
+    edit->setGeometry(40, 0, 337, 49);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    auto *count = new QLabel(&window);
+    count->setGeometry(0, 24, 33, 19);
+    QObject::connect(edit, &QPlainTextEdit::textChanged, count,
+                     [edit, count] { count->setNum(edit->document()->characterCount() - 1); });
+    window.show();
+    edit->setPlainText(draftText(state.range(0), 1, state.range(1)));
+    typeAndErase(state, edit);
+}
+
 void BM_KeystrokeForm1(benchmark::State &state)
 {
     Form1 form;
@@ -138,13 +181,13 @@ void BM_EvaluationForm1(benchmark::State &state)
         emit slot->textChanged();
 }
 
-// The texts as the toolkit gets them: shape 0 the drafts, 1 what Refresh makes of them (one
-// paragraph each), 2 what No spazi doppi makes of them.
-std::array<QString, 4> fourTexts(std::int64_t length, std::int64_t shape = 0)
+// The texts as the toolkit gets them: shape 0 the texts of the kind, 1 what Refresh makes of
+// them (one paragraph each), 2 what No spazi doppi makes of them.
+std::array<QString, 4> fourTexts(std::int64_t length, std::int64_t kind, std::int64_t shape = 0)
 {
     std::array<QString, 4> texts;
     for (std::uint32_t i = 0; i < texts.size(); ++i) {
-        velmora::SlotText text = velmora::test::draftText(static_cast<std::size_t>(length), 11 + i);
+        velmora::SlotText text = slotText(kind, length, 11 + i);
         if (shape == 1)
             text = velmora::test::refreshedByRule(text);
         else if (shape == 2)
@@ -156,7 +199,7 @@ std::array<QString, 4> fourTexts(std::int64_t length, std::int64_t shape = 0)
 
 void BM_SetPlainTextFourBare(benchmark::State &state)
 {
-    const auto texts = fourTexts(state.range(0), state.range(1));
+    const auto texts = fourTexts(state.range(0), state.range(1), state.range(2));
     std::array<std::unique_ptr<QPlainTextEdit>, 4> edits;
     for (auto &edit : edits)
         edit = bareSlot();
@@ -172,7 +215,7 @@ enum class Timed { Command, Undo };
 // A command on four fresh slots, or undoing it in each of them as Ctrl+Z would.
 void command(benchmark::State &state, const char *button, Timed timed = Timed::Command)
 {
-    const auto texts = fourTexts(state.range(0));
+    const auto texts = fourTexts(state.range(0), state.range(1));
     Form1 form;
     form.show();
     auto *click = form.findChild<QPushButton *>(QString::fromLatin1(button));
@@ -218,33 +261,50 @@ void BM_UndoCommand2NoSpaziDoppi(benchmark::State &state)
 
 } // namespace
 
+// kind: 0 draft, 1 draft with "È", 2 one paragraph, 3 many scripts, 4 many scripts in one
+// paragraph (slotText above).
 BENCHMARK(BM_ReadText)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeBare)
-    ->ArgsProduct({{160, 100'000, 1'000'000}, {0, 1}})
-    ->ArgNames({"", "nonGsm"})
+    ->ArgsProduct({{160, 100'000, 1'000'000}, {Draft, DraftNonGsm, Paragraph, Mixed, MixedParagraph}})
+    ->ArgNames({"", "kind"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeBareCounted)
+    ->ArgsProduct({{160, 100'000, 1'000'000}, {Draft, Paragraph}})
+    ->ArgNames({"", "kind"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeForm1)
-    ->ArgsProduct({{160, 100'000, 1'000'000}, {0, 1}})
-    ->ArgNames({"", "nonGsm"})
+    ->ArgsProduct({{160, 100'000, 1'000'000}, {Draft, DraftNonGsm, Paragraph, Mixed, MixedParagraph}})
+    ->ArgNames({"", "kind"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PasteBare)
-    ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
-    ->ArgNames({"", "nonGsm"})
+    ->ArgsProduct({{100'000, 1'000'000}, {Draft, DraftNonGsm, Mixed}})
+    ->ArgNames({"", "kind"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteForm1)
-    ->ArgsProduct({{100'000, 1'000'000}, {0, 1}})
-    ->ArgNames({"", "nonGsm"})
+    ->ArgsProduct({{100'000, 1'000'000}, {Draft, DraftNonGsm, Mixed}})
+    ->ArgNames({"", "kind"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EvaluationForm1)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetPlainTextFourBare)
-    ->ArgsProduct({{100'000, 1'000'000}, {0, 1, 2}})
-    ->ArgNames({"", "shape"})
+    ->ArgsProduct({{100'000, 1'000'000}, {Draft, Mixed}, {0, 1, 2}})
+    ->ArgNames({"", "kind", "shape"})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Command1Refresh)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Command2NoSpaziDoppi)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UndoCommand1Refresh)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UndoCommand2NoSpaziDoppi)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-
+BENCHMARK(BM_Command1Refresh)
+    ->ArgsProduct({{100'000, 1'000'000}, {Draft, Mixed}})
+    ->ArgNames({"", "kind"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Command2NoSpaziDoppi)
+    ->ArgsProduct({{100'000, 1'000'000}, {Draft, Mixed}})
+    ->ArgNames({"", "kind"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoCommand1Refresh)
+    ->ArgsProduct({{100'000, 1'000'000}, {Draft, Mixed}})
+    ->ArgNames({"", "kind"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoCommand2NoSpaziDoppi)
+    ->ArgsProduct({{100'000, 1'000'000}, {Draft, Mixed}})
+    ->ArgNames({"", "kind"})
+    ->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
