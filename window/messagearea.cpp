@@ -7,6 +7,8 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,6 +28,38 @@ MessageArea::MessageArea(int number, QWidget *parent)
     setTabChangesFocus(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QPlainTextEdit::customContextMenuRequested, this, &MessageArea::showMenu);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MessageArea::keepCaretLayout);
+}
+
+// Qt throws a paragraph's layout away after each paint, and the caret's blink needs it again:
+// twice a second, in a paragraph of a million characters, it analysed the whole text anew.
+// The caret's paragraph keeps its layout instead while the slot has the focus, one paragraph
+// in the window, at about 32 bytes a character.
+void MessageArea::keepCaretLayout()
+{
+    const QTextBlock block = hasFocus() ? textCursor().block() : QTextBlock();
+    if (block.isValid() && block.layout()->cacheEnabled())
+        return;
+    if (!kept_.isNull()) {
+        kept_.block().layout()->setCacheEnabled(false);
+        kept_ = QTextCursor();
+    }
+    if (!block.isValid())
+        return;
+    block.layout()->setCacheEnabled(true);
+    kept_ = QTextCursor(block);
+}
+
+void MessageArea::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    keepCaretLayout();
+}
+
+void MessageArea::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    keepCaretLayout();
 }
 
 velmora::SlotText MessageArea::slotText() const
@@ -126,6 +160,28 @@ void MessageArea::insertFromMimeData(const QMimeData *source)
     if (plain.text().isEmpty())
         return;
     QPlainTextEdit::insertFromMimeData(&plain);
+}
+
+// The marks go over the text as the toolkit drew it, then the caret over the marks.
+void MessageArea::paintEvent(QPaintEvent *event)
+{
+    // A new text can replace the caret's paragraph without moving the caret.
+    keepCaretLayout();
+    QPlainTextEdit::paintEvent(event);
+    const QTextCursor selection = textCursor();
+    QPainter painter(viewport());
+    marks_->paint(painter, {firstVisibleBlock(), contentOffset(), event->rect(), selection.selectionStart(),
+                            selection.selectionEnd()});
+
+    // The caret blinks off as -1; a mark beside it has just been drawn over it.
+    const int caret = getPaintContext().cursorPosition;
+    if (caret < 0 || !(NonGsmMarks::marked(document()->characterAt(caret).unicode()) ||
+                       (caret > 0 && NonGsmMarks::marked(document()->characterAt(caret - 1).unicode()))))
+        return;
+    const QTextBlock block = document()->findBlock(caret);
+    painter.setPen(NonGsmMarks::style().text);
+    block.layout()->drawCursor(&painter, blockBoundingGeometry(block).translated(contentOffset()).topLeft(),
+                               caret - block.position(), cursorWidth());
 }
 
 // It pops up and returns, as the toolkit's own does, and is deleted once closed.

@@ -3,12 +3,15 @@
 #include "logic/types.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <cstddef>
 #include <string_view>
 
 class NonGsmMarks;
+class QFocusEvent;
 class QMimeData;
+class QPaintEvent;
 class QPoint;
 
 // One message slot: a text area whose text the logic reads with every line break as CR LF,
@@ -40,12 +43,18 @@ protected:
     // Every paste and drop comes through these.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void showMenu(const QPoint &position);
+    void keepCaretLayout();
 
     // Whether an edit group is open and whether it has edited the slot yet.
     enum class Group { None, Open, Edited };
     Group group_ = Group::None;
     NonGsmMarks *marks_;
+    // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.
+    QTextCursor kept_;
 };

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QColor>
+#include <QString>
 #include <QTextBlockUserData>
 #include <QTextDocument>
 
@@ -11,13 +12,6 @@
 #include <utility>
 
 namespace {
-
-// A unit of a block's text: a surrogate is never GSM, so both halves of a pair are marked,
-// and a line separator is a line break that the slot holds as CR LF.
-bool marked(char16_t unit)
-{
-    return unit != QChar::LineSeparator && !velmora::isGsmCharacter(unit);
-}
 
 // A block's line separators, part of the document's total for as long as the block lives.
 class BlockSeparators : public QTextBlockUserData {
@@ -41,45 +35,70 @@ private:
     std::size_t count_;
 };
 
-} // namespace
-
-NonGsmMarks::NonGsmMarks(QTextDocument *document)
-    : QSyntaxHighlighter(document)
-    , format_(markFormat())
+void appendRuns(QStringView text, int start, std::vector<textmarks::Run> &runs)
 {
-    Q_ASSERT(document->isEmpty());
-}
-
-QTextCharFormat NonGsmMarks::markFormat()
-{
-    // Light amber: black reads on it at about 15:1, and it stands out from a white and from
-    // a dark background alike.
-    QTextCharFormat format;
-    format.setBackground(QColor(0xFF, 0xD8, 0x8A));
-    format.setForeground(QColor(Qt::black));
-    format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-    format.setUnderlineColor(QColor(0xB0, 0x00, 0x00));
-    return format;
-}
-
-void NonGsmMarks::highlightBlock(const QString &text)
-{
-    const QChar *units = text.constData();
     const qsizetype size = text.size();
     for (qsizetype j = 0; j < size;) {
-        if (!marked(units[j].unicode())) {
+        if (!NonGsmMarks::marked(text[j].unicode())) {
             ++j;
             continue;
         }
-        const qsizetype start = j;
-        while (j < size && marked(units[j].unicode()))
+        const qsizetype from = j;
+        while (j < size && NonGsmMarks::marked(text[j].unicode()))
             ++j;
-        setFormat(static_cast<int>(start), static_cast<int>(j - start), format_);
+        runs.push_back({start + static_cast<int>(from), start + static_cast<int>(j)});
     }
+}
 
-    const auto separators = static_cast<std::size_t>(std::count(text.begin(), text.end(), QChar::LineSeparator));
-    if (auto *known = static_cast<BlockSeparators *>(currentBlockUserData()))
-        known->set(separators);
-    else if (separators != 0)
-        setCurrentBlockUserData(new BlockSeparators(lineSeparators_, separators));
+} // namespace
+
+NonGsmMarks::NonGsmMarks(QTextDocument *document)
+    : QObject(document)
+    , document_(document)
+{
+    countBlocks(0, document->characterCount());
+    connect(document, &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { countBlocks(position, added); });
+}
+
+textmarks::Style NonGsmMarks::style()
+{
+    // Light amber: black reads on it at about 15:1, and it stands out from a white and from
+    // a dark background alike.
+    return {QColor(0xFF, 0xD8, 0x8A), QColor(Qt::black), QColor(0xB0, 0x00, 0x00)};
+}
+
+// A surrogate is never GSM, so both halves of a pair are marked, and a line separator is a
+// line break that the slot holds as CR LF.
+bool NonGsmMarks::marked(char16_t unit)
+{
+    return unit != QChar::LineSeparator && !velmora::isGsmCharacter(unit);
+}
+
+std::vector<textmarks::Run> NonGsmMarks::runsOf(const QTextBlock &block)
+{
+    std::vector<textmarks::Run> runs;
+    appendRuns(block.text(), 0, runs);
+    return runs;
+}
+
+void NonGsmMarks::paint(QPainter &painter, const textmarks::View &view) const
+{
+    textmarks::paint(painter, view, appendRuns, style());
+}
+
+// Every block that the change touched, as it now stands.
+void NonGsmMarks::countBlocks(int position, int added)
+{
+    const QTextBlock last = document_->findBlock(position + added);
+    for (QTextBlock block = document_->findBlock(position); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const auto separators = static_cast<std::size_t>(std::count(text.begin(), text.end(), QChar::LineSeparator));
+        if (auto *known = static_cast<BlockSeparators *>(block.userData()))
+            known->set(separators);
+        else if (separators != 0)
+            block.setUserData(new BlockSeparators(lineSeparators_, separators));
+        if (block == last)
+            break;
+    }
 }

@@ -28,29 +28,26 @@ namespace {
 
 const QString SwapEntry = QStringLiteral("Sostituisci i caratteri non GSM");
 
-// Every document position whose character carries a format, in order; a paragraph break
+// Every document position whose character the slot marks, in order; a paragraph break
 // takes one position.
 QList<int> markedPositions(const QPlainTextEdit *slot)
 {
     QList<int> positions;
     for (QTextBlock block = slot->document()->firstBlock(); block.isValid(); block = block.next()) {
-        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-            for (int k = 0; k < range.length; ++k)
-                positions << block.position() + range.start + k;
+        for (const textmarks::Run &run : NonGsmMarks::runsOf(block)) {
+            for (int k = run.from; k < run.to; ++k)
+                positions << block.position() + k;
         }
     }
     return positions;
 }
 
-bool allRangesAreMarks(const QPlainTextEdit *slot)
+// The marks are drawn, never formats of the layout, which Qt would split the text at.
+bool noLayoutFormats(const QPlainTextEdit *slot)
 {
-    const QTextCharFormat mark = NonGsmMarks::markFormat();
     for (QTextBlock block = slot->document()->firstBlock(); block.isValid(); block = block.next()) {
-        for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
-            if (range.format.background() != mark.background() ||
-                range.format.underlineStyle() != QTextCharFormat::WaveUnderline)
-                return false;
-        }
+        if (!block.layout()->formats().isEmpty())
+            return false;
     }
     return true;
 }
@@ -179,7 +176,7 @@ void NonGsmTest::marks()
     selectAllAndPaste(slot(1), text);
     QCOMPARE(held(slot(1)), text);
     QCOMPARE(markedPositions(slot(1)), positions);
-    QVERIFY(allRangesAreMarks(slot(1)));
+    QVERIFY(noLayoutFormats(slot(1)));
 }
 
 // The start-up texts hold no character outside GSM (è is one of its letters).
@@ -272,7 +269,7 @@ void NonGsmTest::marksReadable()
     selectAllAndPaste(slot(0), QStringLiteral("\u00c8\u00c8\u00c8"));
     const QImage image = slot(0)->viewport()->grab().toImage();
 
-    const QRgb background = NonGsmMarks::markFormat().background().color().rgb();
+    const QRgb background = NonGsmMarks::style().background.rgb();
     QRect marked;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
