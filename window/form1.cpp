@@ -2,6 +2,7 @@
 
 #include "captionfit.h"
 #include "countbox.h"
+#include "fieldpaste.h"
 #include "keys.h"
 #include "messagearea.h"
 #include "platform.h"
@@ -109,6 +110,7 @@ void Form1::createControls()
     Text2->setGeometry(fromTwips(4920, 120, 735, 285));
     Text2->setMaxLength(std::numeric_limits<int>::max());
     Text2->setAccessibleName(QStringLiteral("Numero massimo di caratteri"));
+    fieldpaste::pasteOnlyText(Text2);
 
     captionfit::mustFit(Command1);
     captionfit::mustFit(Command2);

@@ -14,6 +14,7 @@
 //   captionfit.h      the font size at which every fixed-size caption fits its control,
 //                     and what a count box can show of its count;
 //   keys.h            the keys the controls take as on the desktop;
+//   fieldpaste.h      a paste into the maximum that brings no text, which changes nothing;
 //   slotedits.h       the local edits by which an assignment changes a slot;
 //   nongsmmarks.h     the marks on a slot's characters outside GSM, and its count of
 //                     line separators;

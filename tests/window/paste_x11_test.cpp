@@ -167,6 +167,8 @@ private slots:
 
     void pasteIntoSlot_data() { pasteTable(); }
     void pasteIntoSlot();
+    void pasteIntoMaximum_data() { pasteTable(); }
+    void pasteIntoMaximum();
     void dropIntoSlot_data();
     void dropIntoSlot();
     void pasteStillWorks_data();
@@ -328,6 +330,24 @@ void PasteX11Test::pasteIntoSlot()
         QCOMPARE(area->textCursor().anchor(), 2);
         QCOMPARE(area->textCursor().position(), 6);
     }
+}
+
+void PasteX11Test::pasteIntoMaximum()
+{
+    QFETCH(Path, path);
+    QFETCH(Clipboard, state);
+
+    QLineEdit *field = maximum();
+    field->setFocus();
+    field->setText(QStringLiteral("1234"));
+    field->setSelection(1, 2);
+    noOwner();
+
+    paste(field, path, state);
+
+    QCOMPARE(field->text(), QStringLiteral("1234"));
+    if (path != Path::MiddleClick)
+        QCOMPARE(field->selectedText(), QStringLiteral("23"));
 }
 
 void PasteX11Test::dropIntoSlot_data()
