@@ -4,6 +4,7 @@
 #include "lookalikes.h"
 #include "maximum.h"
 #include "report.h"
+#include "split.h"
 
 #include <cstdint>
 #include <span>
@@ -87,6 +88,20 @@ void Handlers::Sostituisci_Click(SlotIndex Index)
     const SlotText text = controls_.bufferText(Index);
     if (hasReplaceable(text))
         controls_.setBufferText(Index, replaceLookAlikes(text));
+}
+
+// The first piece stays in the slot and the others go, in order, to the empty slots after it:
+// one assignment to each slot that changes, none at all when the split cannot run.
+void Handlers::Dividi_Click(SlotIndex Index)
+{
+    const SlotText text = controls_.bufferText(Index);
+    const std::int16_t limit = readMaximum(controls_.text2Text());
+    if (!splitOutlook(text, limit, emptySlotsAfter(controls_, Index)).possible)
+        return;
+    const auto pieces = splitPieces(text, limit);
+    controls_.setBufferText(Index, pieces->empty() ? std::u16string_view() : pieces->front());
+    for (std::size_t k = 1; k < pieces->size(); ++k)
+        controls_.setBufferText(static_cast<SlotIndex>(Index + static_cast<SlotIndex>(k)), (*pieces)[k]);
 }
 
 } // namespace velmora

@@ -21,6 +21,8 @@ public:
     void Command2_Click();
     // The slot's context-menu entry "Sostituisci i caratteri non GSM".
     void Sostituisci_Click(SlotIndex Index);
+    // The slot's context-menu entry "Dividi nei messaggi seguenti".
+    void Dividi_Click(SlotIndex Index);
 
     const Module1 &module1() const { return module1_; }
 

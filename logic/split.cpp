@@ -100,12 +100,17 @@ SplitOutlook splitOutlook(std::u16string_view text, std::int16_t limit, std::siz
     return {needed <= emptySlotsAfter, needed};
 }
 
+std::size_t emptySlotsAfter(const Controls &controls, SlotIndex index)
+{
+    std::size_t empty = 0;
+    for (auto i = static_cast<SlotIndex>(index + 1); i < SlotCount && controls.bufferLength(i) == 0; ++i)
+        ++empty;
+    return empty;
+}
+
 SplitOutlook splitOutlook(const Controls &controls, SlotIndex index)
 {
-    std::size_t emptyAfter = 0;
-    for (auto i = static_cast<SlotIndex>(index + 1); i < SlotCount && controls.bufferLength(i) == 0; ++i)
-        ++emptyAfter;
-    return splitOutlook(controls.bufferText(index), readMaximum(controls.text2Text()), emptyAfter);
+    return splitOutlook(controls.bufferText(index), readMaximum(controls.text2Text()), emptySlotsAfter(controls, index));
 }
 
 } // namespace velmora

@@ -43,5 +43,7 @@ SplitOutlook splitOutlook(std::u16string_view text, std::int16_t limit, std::siz
 
 // The same for slot `index` as the controls hold it, against the maximum they hold.
 SplitOutlook splitOutlook(const Controls &controls, SlotIndex index);
+// How many slots right after `index` are empty, up to the first that is not.
+std::size_t emptySlotsAfter(const Controls &controls, SlotIndex index);
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <ostream>
@@ -42,18 +43,42 @@ void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
 
 class Split : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(Split, PiecesAndOutlook)
+// The pieces, the outlook, and what the command makes of the slots: where it can run, the
+// pieces in the slot and the ones after it, one assignment to each, every count following;
+// where it cannot, no assignment at all.
+TEST_P(Split, PiecesOutlookAndCommand)
 {
     const SplitCase &c = GetParam();
-    FakeControls controls(Logging::Off);
-    controls.buffers = c.slots;
-    controls.text2 = c.maximum;
+    FakeWindow w;
+    w.controls.buffers = c.slots;
+    w.controls.text2 = c.maximum;
+    w.handlers.Form_Load();
 
-    EXPECT_EQ(splitOutlook(controls, c.index), c.outlook);
+    EXPECT_EQ(splitOutlook(w.controls, c.index), c.outlook);
     const auto pieces = splitPieces(c.slots[at(c.index)], readMaximum(c.maximum));
     ASSERT_EQ(pieces.has_value(), c.pieces.has_value());
     if (pieces) {
         EXPECT_EQ(std::vector<std::u16string>(pieces->begin(), pieces->end()), *c.pieces);
+    }
+
+    w.controls.log.clear();
+    w.handlers.Dividi_Click(c.index);
+    std::array<SlotText, SlotCount> expected = c.slots;
+    std::vector<std::string> assignments;
+    if (c.outlook.possible) {
+        expected[at(c.index)].clear();
+        for (std::size_t k = 0; k < c.pieces->size(); ++k)
+            expected[at(c.index) + k] = (*c.pieces)[k];
+        for (std::size_t k = 0; k < std::max<std::size_t>(c.pieces->size(), 1); ++k)
+            assignments.push_back("set " + std::to_string(at(c.index) + k));
+    }
+    EXPECT_EQ(w.controls.buffers, expected);
+    EXPECT_EQ(w.controls.logOf("set"), assignments);
+    for (SlotIndex i = 0; i < SlotCount; ++i) {
+        EXPECT_EQ(w.controls.captions[at(i)], decimalCaption(expected[at(i)].size())) << "slot " << i;
+        if (c.outlook.possible && i >= c.index) {
+            EXPECT_EQ(w.overLimit(i), False) << "slot " << i;
+        }
     }
 }
 
