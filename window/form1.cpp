@@ -7,6 +7,7 @@
 #include "messagearea.h"
 #include "platform.h"
 
+#include "logic/split.h"
 #include "logic/startup.h"
 
 #include <QCloseEvent>
@@ -180,6 +181,9 @@ void Form1::connectEvents()
         connect(area, &QPlainTextEdit::textChanged, this, [this, i] { handle([this, i] { handlers_.Buffer_Change(i); }); });
         connect(area, &MessageArea::swapRequested, this,
                 [this, i] { runCommand([this, i] { handlers_.Sostituisci_Click(i); }); });
+        area->setSplitOutlook([this, i] { return velmora::splitOutlook(*this, i); });
+        connect(area, &MessageArea::splitRequested, this,
+                [this, i] { runCommand([this, i] { handlers_.Dividi_Click(i); }); });
     }
     connect(Text2, &QLineEdit::textChanged, this, [this] { handle([this] { handlers_.Text2_Change(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { runCommand([this] { handlers_.Command1_Click(); }); });

@@ -5,6 +5,8 @@
 
 #include "logic/lookalikes.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
@@ -14,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <utility>
 #include <vector>
 
 MessageArea::MessageArea(int number, QWidget *parent)
@@ -190,11 +193,48 @@ void MessageArea::showMenu(const QPoint &position)
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
-    // S is the one letter no standard entry takes, in Italian or in English.
+    // S is a letter that no standard entry takes, in Italian or in English.
     QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
     swap->setObjectName(QStringLiteral("Sostituisci"));
     swap->setEnabled(velmora::hasReplaceable(slotText()));
     connect(swap, &QAction::triggered, this, &MessageArea::swapRequested);
+    addMessageEntries(*menu);
     // A scroll area gives the position in its viewport's coordinates.
     menu->popup(viewport()->mapToGlobal(position));
+}
+
+void MessageArea::setSplitOutlook(std::function<velmora::SplitOutlook()> outlook)
+{
+    splitOutlook_ = std::move(outlook);
+}
+
+// M and D, like the swap's S, are letters that no standard entry takes.
+void MessageArea::addMessageEntries(QMenu &menu)
+{
+    QAction *copy = menu.addAction(QStringLiteral("Copia il &messaggio"));
+    copy->setObjectName(QStringLiteral("CopiaMessaggio"));
+    copy->setEnabled(slotLength() > 0);
+    connect(copy, &QAction::triggered, this, &MessageArea::copyWholeMessage);
+
+    const velmora::SplitOutlook outlook = splitOutlook_ ? splitOutlook_() : velmora::SplitOutlook{};
+    QString label = QStringLiteral("&Dividi nei messaggi seguenti");
+    if (!outlook.possible && outlook.emptySlotsNeeded) {
+        const std::size_t needed = *outlook.emptySlotsNeeded;
+        label += needed == 1 ? QStringLiteral(" (serve 1 messaggio vuoto dopo questo)")
+                             : QStringLiteral(" (servono %1 messaggi vuoti dopo questo)").arg(needed);
+    }
+    QAction *split = menu.addAction(label);
+    split->setObjectName(QStringLiteral("Dividi"));
+    split->setEnabled(outlook.possible);
+    connect(split, &QAction::triggered, this, &MessageArea::splitRequested);
+}
+
+// The whole text as the desktop's plain text carries it, every line break one LF; nothing of
+// the slot itself changes, not even its selection.
+void MessageArea::copyWholeMessage() const
+{
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    QGuiApplication::clipboard()->setText(text);
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "logic/split.h"
 #include "logic/types.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 class NonGsmMarks;
 class QFocusEvent;
+class QMenu;
 class QMimeData;
 class QPaintEvent;
 class QPoint;
@@ -17,7 +20,8 @@ class QPoint;
 // One message slot: a text area whose text the logic reads with every line break as CR LF,
 // whose length it knows without reading the text, and whose assignments by the program keep
 // its undo history, the marks on characters outside GSM and its context menu: the
-// toolkit's own, whole, and the look-alike swap under it.
+// toolkit's own, whole, and under it the look-alike swap, the copy of the whole message and
+// its split into the slots after it.
 class MessageArea : public QPlainTextEdit {
     Q_OBJECT
 
@@ -35,9 +39,15 @@ public:
     void beginEditGroup();
     void endEditGroup();
 
+    // What "Dividi nei messaggi seguenti" would do now, which the slots after this one and the
+    // maximum decide; asked each time the menu opens.
+    void setSplitOutlook(std::function<velmora::SplitOutlook()> outlook);
+
 signals:
     // The context menu's "Sostituisci i caratteri non GSM" was chosen.
     void swapRequested();
+    // The context menu's "Dividi nei messaggi seguenti" was chosen.
+    void splitRequested();
 
 protected:
     // Every paste and drop comes through these.
@@ -50,6 +60,8 @@ protected:
 private:
     void showMenu(const QPoint &position);
     void keepCaretLayout();
+    void addMessageEntries(QMenu &menu);
+    void copyWholeMessage() const;
 
     // Whether an edit group is open and whether it has edited the slot yet.
     enum class Group { None, Open, Edited };
@@ -57,4 +69,5 @@ private:
     NonGsmMarks *marks_;
     // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.
     QTextCursor kept_;
+    std::function<velmora::SplitOutlook()> splitOutlook_;
 };

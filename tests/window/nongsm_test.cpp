@@ -309,8 +309,9 @@ void NonGsmTest::menuKeepsTheStandardEntries()
     QMenu *menu = openMenu(slot(2), reason);
     QVERIFY(menu);
     const std::unique_ptr<QMenu> standard(slot(2)->createStandardContextMenu());
-    QCOMPARE(actionTexts(*menu), actionTexts(*standard) + QStringList({QString(), SwapEntry}));
-    QVERIFY(menu->actions().at(menu->actions().size() - 2)->isSeparator());
+    const QStringList own{SwapEntry, QStringLiteral("Copia il messaggio"), QStringLiteral("Dividi nei messaggi seguenti")};
+    QCOMPARE(actionTexts(*menu), actionTexts(*standard) + QStringList{QString()} + own);
+    QVERIFY(menu->actions().at(menu->actions().size() - own.size() - 1)->isSeparator());
 
     const QPoint expected = reason == QContextMenuEvent::Mouse ? slot(2)->viewport()->rect().center()
                                                                : slot(2)->cursorRect().center();
