@@ -2,6 +2,7 @@
 // when each is offered, what the copy puts on the clipboard and leaves alone, and what the
 // split does to the slots, their counts, marks and undo histories.
 #include "window/form1.h"
+#include "window/nongsmmarks.h"
 #include "window/translation.h"
 #include "window_test_support.h"
 
@@ -17,7 +18,6 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QtTest>
 
 #include <array>
@@ -39,12 +39,15 @@ const std::array<QString, 3> LongDraftPieces{
     QStringLiteral("cinema.\r\nPorta anche Giulia, se pu\u00f2: lei sa gi\u00e0"),
     QStringLiteral("dove andare dopo il film \u201cNuovo\u201d.")};
 
-int markCount(const QPlainTextEdit *slot)
+// How many units of the slot carry a mark.
+int markedUnits(const QPlainTextEdit *slot)
 {
-    int marks = 0;
-    for (QTextBlock block = slot->document()->firstBlock(); block.isValid(); block = block.next())
-        marks += static_cast<int>(block.layout()->formats().size());
-    return marks;
+    int units = 0;
+    for (QTextBlock block = slot->document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (const textmarks::Run &run : NonGsmMarks::runsOf(block))
+            units += run.to - run.from;
+    }
+    return units;
 }
 
 } // namespace
@@ -252,7 +255,7 @@ void MessageMenuTest::split()
     fill(0, LongDraft);
     setMaximum(QStringLiteral("50"));
     QCOMPARE(overLimit(0), velmora::True);
-    QCOMPARE(markCount(slot(0)), 2);
+    QCOMPARE(markedUnits(slot(0)), 2);
     const int lastSlotUndoSteps = slot(3)->document()->availableUndoSteps();
 
     QVERIFY(choose(0, "Dividi"));
@@ -267,8 +270,8 @@ void MessageMenuTest::split()
     QCOMPARE(colourOf(0), qcolor(velmora::Red));
     QCOMPARE(colourOf(2), qcolor(velmora::Yellow));
     QCOMPARE(countBox(2)->toolTip().section(u'\n', 0, 0), QStringLiteral("Vicino al massimo di 50: ancora 17 caratteri."));
-    QCOMPARE(markCount(slot(0)), 0);
-    QCOMPARE(markCount(slot(2)), 2);
+    QCOMPARE(markedUnits(slot(0)), 0);
+    QCOMPARE(markedUnits(slot(2)), 2);
     QCOMPARE(QApplication::focusWidget(), slot(0));
     // Through the timer's ticks, no slot over the maximum blinks.
     QTest::qWait(250);
