@@ -79,10 +79,39 @@ void passOn(const HeldMessage &message)
     }
 }
 
+// Qt applies any number it reads as a scale factor, and a window at a factor that is not
+// positive, or too large for its backing store, crashed at its first paint.
+bool sensibleFactors(const QByteArray &value)
+{
+    for (const QByteArray &entry : value.split(';')) {
+        // Per screen, an entry may name its screen.
+        const QByteArray number = entry.mid(entry.indexOf('=') + 1);
+        bool ok = false;
+        const double factor = number.toDouble(&ok);
+        if (ok && !(factor >= 1.0 / 16 && factor <= 16))
+            return false;
+    }
+    return true;
+}
+
+void dropSenselessScaleFactors()
+{
+    for (const char *name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"}) {
+        const QByteArray value = qgetenv(name);
+        if (sensibleFactors(value))
+            continue;
+        const QByteArray line = QByteArray("velmora-sms: ") + name + '=' + value +
+                                " ignorato: un fattore di scala va da 1/16 a 16\n";
+        std::fputs(line.constData(), stderr);
+        qunsetenv(name);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
 {
+    dropSenselessScaleFactors();
     const QtMessageHandler previous = qInstallMessageHandler(holdBack);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(previous);

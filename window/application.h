@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's QApplication. Where Qt cannot open a display it would abort with advice to
-// reinstall; here the program says in one line what is missing and ends with status 1.
+// reinstall; here the program says in one line what is missing and ends with status 1. A
+// scale factor out of all reason is set aside, in one line too, and the program starts.
 
 #include <QApplication>
 
