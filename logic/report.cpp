@@ -31,25 +31,29 @@ namespace {
 
 // Runs whenever the words are asked for, so it rules out the swap from the summary alone
 // wherever it can: a single SMS cannot get any fewer, every look-alike is outside GSM, and
-// when the list of non-GSM characters is whole, a look-alike would be on it.
+// when the list of non-GSM characters is whole, a look-alike or a mark that composes would
+// be on it.
 bool swapMaySave(const SmsSummary &summary)
 {
     if (summary.parts <= 1 || summary.encoding == SmsEncoding::Gsm7Bit)
         return false;
     if (summary.moreNonGsm)
         return true;
-    return std::any_of(summary.nonGsm.begin(), summary.nonGsm.end(), [](char32_t c) {
-        return c <= 0xFFFF && lookAlikeReplacement(static_cast<char16_t>(c));
-    });
+    return std::any_of(summary.nonGsm.begin(), summary.nonGsm.end(), mayBeReplaced);
 }
 
 } // namespace
 
 SlotReport slotReport(std::int16_t limit, std::u16string_view text)
 {
-    SlotReport report{text.size(), limit, bandOf(text.size(), limit), analyseSms(text), std::nullopt};
+    SlotReport report{text.size(), limit, bandOf(text.size(), limit), analyseSms(text), std::nullopt, {}};
     if (swapMaySave(report.sms) && hasReplaceable(text))
         report.afterSwap = analyseSms(replaceLookAlikes(text));
+    const std::vector<std::size_t> starts = partStarts(text, report.sms, MaxNamedParts + 1);
+    for (std::size_t j = 0; j < starts.size() && j < MaxNamedParts; ++j)
+        report.parts.openings.push_back(partExcerpt(text, starts[j]));
+    report.parts.moreParts = starts.size() > MaxNamedParts;
+    report.parts.cut = savingCut(text, report.sms);
     return report;
 }
 

@@ -54,16 +54,20 @@ QString partsAndEncoding(const velmora::SmsSummary &summary)
 
 } // namespace
 
-QString describeSms(const velmora::SmsSummary &summary, const std::optional<velmora::SmsSummary> &afterSwap)
+namespace {
+
+QString smsLine(const velmora::SmsSummary &summary)
 {
     if (summary.parts == 0)
         return QStringLiteral("Messaggio vuoto");
-    QString out = partsAndEncoding(summary);
-    out += u", ancora ";
-    out += characters(summary.roomLeft);
+    return partsAndEncoding(summary) + QStringLiteral(", ancora ") + characters(summary.roomLeft);
+}
+
+QString nonGsmLines(const velmora::SmsSummary &summary, const std::optional<velmora::SmsSummary> &afterSwap)
+{
     if (summary.nonGsm.empty())
-        return out;
-    out += u"\nCaratteri non GSM: ";
+        return {};
+    QString out = QStringLiteral("\nCaratteri non GSM: ");
     for (std::size_t j = 0; j < summary.nonGsm.size(); ++j) {
         const char32_t c = summary.nonGsm[j];
         if (j != 0)
@@ -78,6 +82,31 @@ QString describeSms(const velmora::SmsSummary &summary, const std::optional<velm
         out += u", …";
     if (afterSwap && afterSwap->parts != 0 && afterSwap->parts < summary.parts)
         out += QStringLiteral("\nCon \"Sostituisci i caratteri non GSM\": ") + partsAndEncoding(*afterSwap);
+    return out;
+}
+
+} // namespace
+
+QString describeSms(const velmora::SmsSummary &summary, const std::optional<velmora::SmsSummary> &afterSwap)
+{
+    return smsLine(summary) + nonGsmLines(summary, afterSwap);
+}
+
+QString describeParts(const velmora::PartsReport &parts)
+{
+    QString out;
+    for (std::size_t j = 0; j < parts.openings.size(); ++j) {
+        out += j == 0 ? QStringLiteral("Parte ") : QStringLiteral("; parte ");
+        out += QString::number(j + 2) + QStringLiteral(" da «") + QString::fromStdU16String(parts.openings[j]) + u'»';
+    }
+    if (parts.moreParts)
+        out += u"; …";
+    if (parts.cut) {
+        if (!out.isEmpty())
+            out += u'\n';
+        out += QStringLiteral("Con ") + characters(parts.cut->units) + QStringLiteral(" in meno alla fine: ") +
+               QString::number(parts.cut->parts) + QStringLiteral(" SMS");
+    }
     return out;
 }
 
@@ -109,7 +138,11 @@ QString describeBand(const velmora::SlotReport &report)
 
 QString describeSlot(const velmora::SlotReport &report, bool countShortened)
 {
-    QString out = describeBand(report) + u'\n' + describeSms(report.sms, report.afterSwap);
+    QString out = describeBand(report) + u'\n' + smsLine(report.sms);
+    const QString parts = describeParts(report.parts);
+    if (!parts.isEmpty())
+        out += u'\n' + parts;
+    out += nonGsmLines(report.sms, report.afterSwap);
     if (countShortened)
         out += QStringLiteral("\nCaratteri in tutto: ") + QString::number(report.count);
     return out;

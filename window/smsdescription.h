@@ -23,6 +23,13 @@
 QString describeSms(const velmora::SmsSummary &summary,
                     const std::optional<velmora::SmsSummary> &afterSwap = std::nullopt);
 
+// Where the parts of a text of more than one SMS begin, and what would save one:
+//   "Parte 2 da «alle otto ci»; parte 3 da «Giulia porta»", each part after the first by
+//   its number and how it begins, at most velmora::MaxNamedParts, ended by "; …" when more
+//   follow; then, on a line of its own, "Con 6 caratteri in meno alla fine: 1 SMS"
+//   ("Con 1 carattere" for one). Empty for a text of one SMS or none.
+QString describeParts(const velmora::PartsReport &parts);
+
 // How the count stands against the maximum L in force, for a count n:
 //   "Entro il massimo di L: ancora R caratteri." (green),
 //   "Vicino al massimo di L: ancora R caratteri." (yellow),
@@ -32,6 +39,6 @@ QString describeSms(const velmora::SmsSummary &summary,
 QString describeBand(const velmora::SlotReport &report);
 
 // The count box's tooltip and accessible description, and the slot's description: the band
-// line, then the SMS lines; where the box shows its count shortened, then also
+// line, then the SMS lines with the lines on the parts after the first of them; where the box shows its count shortened, then also
 // "\nCaratteri in tutto: N".
 QString describeSlot(const velmora::SlotReport &report, bool countShortened = false);

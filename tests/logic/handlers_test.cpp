@@ -133,19 +133,20 @@ TEST(Evaluation, ReportsEachSlot)
     w.controls.buffers = StartupTexts;
     w.handlers.Form_Load();
     EXPECT_EQ(w.controls.reports, (std::array<SlotReport, 4>{
-                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}, std::nullopt},
-                                      SlotReport{142, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 18, .nonGsm = {}}, std::nullopt},
-                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}, std::nullopt},
-                                      SlotReport{166, 160, Band::Over, SmsSummary{.parts = 2, .roomLeft = 140, .nonGsm = {}}, std::nullopt},
+                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}, std::nullopt, {}},
+                                      SlotReport{142, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 18, .nonGsm = {}}, std::nullopt, {}},
+                                      SlotReport{150, 160, Band::Near, SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}, std::nullopt, {}},
+                                      SlotReport{166, 160, Band::Over, SmsSummary{.parts = 2, .roomLeft = 140, .nonGsm = {}}, std::nullopt,
+                                                 PartsReport{{u"r Internet. "}, false, SavingCut{6, 1}}},
                                   }));
 
     w.controls.text2 = u"-5";
     w.controls.setBufferText(1, u"\u00c8 tardi");
     EXPECT_EQ(w.controls.reports[1],
               (SlotReport{7, -5, Band::Over,
-                          SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 1, .roomLeft = 63, .nonGsm = {0xC8}}, std::nullopt}));
+                          SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 1, .roomLeft = 63, .nonGsm = {0xC8}}, std::nullopt, {}}));
     w.controls.setBufferText(1, u"");
-    EXPECT_EQ(w.controls.reports[1], (SlotReport{0, -5, Band::Over, SmsSummary{}, std::nullopt}));
+    EXPECT_EQ(w.controls.reports[1], (SlotReport{0, -5, Band::Over, SmsSummary{}, std::nullopt, {}}));
     // The true length, past what 16 bits hold.
     w.controls.text2 = u"99999";
     w.controls.setBufferText(1, SlotText(70000, u'x'));
@@ -185,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, AfterSwap, testing::ValuesIn(std::vector<AfterSw
      SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 3, .roomLeft = 49,
                 .nonGsm = {0xE7, 0xC1, 0xCA, 0xE1, 0x392, 0x3B1, 0x416, 0xEA, 0xEE, 0xF4}, .moreNonGsm = true}},
     {"QuotesAndCapitalBackToGsm", u"\u201c\u00c8\u201d" + SlotText(146, u'x'),
+     SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}},
+    {"DecomposedLettersBackToGsm", u"perche\u0301 e\u0300 \uFF01" + SlotText(140, u'x'),
      SmsSummary{.parts = 1, .roomLeft = 10, .nonGsm = {}}},
     {"EmojiStaysUnicode", u"\u2026\U0001F600" + SlotText(140, u'x'),
      SmsSummary{.encoding = SmsEncoding::Ucs2, .parts = 3, .roomLeft = 56, .nonGsm = {0x1F600}}},

@@ -58,7 +58,10 @@ void Form1WordsTest::smsToolTip()
     keys.simulate(slot(0));
 
     const QString unicode = QStringLiteral("Quasi al massimo di 160: ancora 9 caratteri.\n"
-                                           "3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8\n"
+                                           "3 SMS (Unicode), ancora 50 caratteri\n"
+                                           "Parte 2 da «to, in tempo»; parte 3 da «saggio stess»\n"
+                                           "Con 1 carattere in meno alla fine: 1 SMS\n"
+                                           "Caratteri non GSM: \u00c8 U+00C8\n"
                                            "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
     QCOMPARE(countBox(0)->toolTip(), unicode);
     QCOMPARE(heard(countBox(0), QAccessible::Description), unicode);
@@ -81,7 +84,10 @@ void Form1WordsTest::wordsWithoutAScreenReader()
     QCOMPARE(heard(countBox(0), QAccessible::Name), QStringLiteral("Caratteri del messaggio 1: 151"));
 
     const QString unicode = QStringLiteral("Quasi al massimo di 160: ancora 9 caratteri.\n"
-                                           "3 SMS (Unicode), ancora 50 caratteri\nCaratteri non GSM: \u00c8 U+00C8\n"
+                                           "3 SMS (Unicode), ancora 50 caratteri\n"
+                                           "Parte 2 da «to, in tempo»; parte 3 da «saggio stess»\n"
+                                           "Con 1 carattere in meno alla fine: 1 SMS\n"
+                                           "Caratteri non GSM: \u00c8 U+00C8\n"
                                            "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
     const QPoint inside(2, 2);
     QHelpEvent tip(QEvent::ToolTip, inside, countBox(0)->mapToGlobal(inside));
@@ -121,9 +127,11 @@ void Form1WordsTest::countInWords_data()
     QTest::newRow("160: at the maximum") << "160" << 160 << gsm("Quasi al massimo di 160: ancora 0 caratteri.", 0);
     QTest::newRow("161: one over, in the singular")
         << "160" << 161
-        << "Oltre il massimo di 160: 1 carattere di troppo.\n2 SMS (GSM 7 bit), ancora 145 caratteri";
+        << "Oltre il massimo di 160: 1 carattere di troppo.\n2 SMS (GSM 7 bit), ancora 145 caratteri\n"
+           "Parte 2 da «aaaaaaaa»\nCon 1 carattere in meno alla fine: 1 SMS";
     QTest::newRow("166: six over") << "160" << 166
-                                   << "Oltre il massimo di 160: 6 caratteri di troppo.\n2 SMS (GSM 7 bit), ancora 140 caratteri";
+                                   << "Oltre il massimo di 160: 6 caratteri di troppo.\n2 SMS (GSM 7 bit), ancora 140 caratteri\n"
+                                      "Parte 2 da «aaaaaaaaaaaa»\nCon 6 caratteri in meno alla fine: 1 SMS";
     QTest::newRow("maximum -5, an empty slot over it")
         << "-5" << 0 << "Oltre il massimo di -5: 5 caratteri di troppo.\nMessaggio vuoto";
 }

@@ -378,6 +378,8 @@ void NonGsmTest::swapIsOneEvaluation()
     QCOMPARE(colourOf(0), qcolor(velmora::Yellow));
     QCOMPARE(countBox(0)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 12 caratteri.\n"
                                                     "3 SMS (Unicode), ancora 53 caratteri\n"
+                                                    "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxx\U0001F600E'..»\n"
+                                                    "Con 7 caratteri in meno alla fine: 1 SMS\n"
                                                     "Caratteri non GSM: \U0001F600 U+1F600"));
     QCOMPARE(markedPositions(slot(0)), (QList<int>{141, 142}));
     QVERIFY(QApplication::activePopupWidget() == nullptr);
@@ -419,6 +421,8 @@ void NonGsmTest::toolTipSaysWhatTheSwapSaves()
     selectAllAndPaste(slot(1), QStringLiteral("\u201c") + QString(148, u'x') + QStringLiteral("\u201d"));
     QCOMPARE(countBox(1)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
                                                     "3 SMS (Unicode), ancora 51 caratteri\n"
+                                                    "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxxxxxxx»\n"
+                                                    "Con 16 caratteri in meno alla fine: 2 SMS\n"
                                                     "Caratteri non GSM: \u201c U+201C, \u201d U+201D") + line);
     QCOMPARE(countBox(1)->accessibleDescription(), countBox(1)->toolTip());
 

@@ -21,6 +21,9 @@ private slots:
     void band();
     void afterSwap_data();
     void afterSwap();
+    void parts_data();
+    void parts();
+    void partLinesAfterTheSmsLine();
 };
 
 void SmsDescriptionTest::describe_data()
@@ -121,7 +124,7 @@ void SmsDescriptionTest::band()
     QFETCH(velmora::Band, band);
     QFETCH(QString, expected);
 
-    const velmora::SlotReport report{static_cast<std::size_t>(count), static_cast<std::int16_t>(limit), band, {}, {}};
+    const velmora::SlotReport report{static_cast<std::size_t>(count), static_cast<std::int16_t>(limit), band, {}, {}, {}};
     QCOMPARE(describeBand(report), expected);
     QCOMPARE(describeSlot(report), expected + QStringLiteral("\nMessaggio vuoto"));
 }
@@ -158,6 +161,63 @@ void SmsDescriptionTest::afterSwap()
         describeSms(velmora::analyseSms(slot), velmora::analyseSms(velmora::replaceLookAlikes(slot)));
     QCOMPARE(description.split(u'\n').last(), lastLine);
     QCOMPARE(description.count(u'\n'), lastLine.startsWith(u"Con") ? 2 : 1);
+}
+
+void SmsDescriptionTest::parts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString x153(153, u'x');
+    QTest::newRow("one SMS: no lines") << QString(160, u'x') << QString();
+    QTest::newRow("empty: no lines") << QString() << QString();
+    QTest::newRow("one character over, in the singular")
+        << QString(160, u'x') + u'y' << QStringLiteral("Parte 2 da «xxxxxxxy»\nCon 1 carattere in meno alla fine: 1 SMS");
+    QTest::newRow("the first twelve characters of the part")
+        << x153 + QStringLiteral("alle otto ci vediamo")
+        << QStringLiteral("Parte 2 da «alle otto ci»\nCon 13 caratteri in meno alla fine: 1 SMS");
+    QTest::newRow("three Unicode parts, the cut makes two")
+        << QStringLiteral("\u00c8") + QString(66, u'x') + QStringLiteral("alle otto ci") + QString(55, u'x') +
+               QStringLiteral("Giulia porta anche")
+        << QStringLiteral("Parte 2 da «alle otto ci»; parte 3 da «Giulia porta»\n"
+                          "Con 18 caratteri in meno alla fine: 2 SMS");
+    QTest::newRow("the cut takes the last character outside GSM")
+        << QString(150, u'x') + QStringLiteral("\u201c")
+        << QStringLiteral("Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxxxxxxx»\n"
+                          "Con 1 carattere in meno alla fine: 1 SMS");
+    QTest::newRow("a line break as a blank")
+        << QString(152, u'x') + QStringLiteral("\r\nA domani") << QStringLiteral("Parte 2 da « A domani»\n"
+                                                                             "Con 2 caratteri in meno alla fine: 1 SMS");
+    QString eleven;
+    for (char c = 'a'; c <= 'k'; ++c)
+        eleven += QString(153, QChar(c));
+    QTest::newRow("nine parts named, then an ellipsis")
+        << eleven
+        << QStringLiteral("Parte 2 da «bbbbbbbbbbbb»; parte 3 da «cccccccccccc»; parte 4 da «dddddddddddd»; "
+                          "parte 5 da «eeeeeeeeeeee»; parte 6 da «ffffffffffff»; parte 7 da «gggggggggggg»; "
+                          "parte 8 da «hhhhhhhhhhhh»; parte 9 da «iiiiiiiiiiii»; parte 10 da «jjjjjjjjjjjj»; …\n"
+                          "Con 153 caratteri in meno alla fine: 10 SMS");
+}
+
+void SmsDescriptionTest::parts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    QCOMPARE(describeParts(velmora::slotReport(160, text.toStdU16String()).parts), expected);
+}
+
+// The SMS line, the parts and the cut, the characters outside GSM, what the swap saves.
+void SmsDescriptionTest::partLinesAfterTheSmsLine()
+{
+    const QString text = QStringLiteral("\u201c") + QString(148, u'x') + QStringLiteral("\u201d");
+    QCOMPARE(describeSlot(velmora::slotReport(160, text.toStdU16String())),
+             QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
+                            "3 SMS (Unicode), ancora 51 caratteri\n"
+                            "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxxxxxxx»\n"
+                            "Con 16 caratteri in meno alla fine: 2 SMS\n"
+                            "Caratteri non GSM: \u201c U+201C, \u201d U+201D\n"
+                            "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)"));
 }
 
 QTEST_GUILESS_MAIN(SmsDescriptionTest)
