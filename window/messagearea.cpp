@@ -1,6 +1,7 @@
 #include "messagearea.h"
 
 #include "nongsmmarks.h"
+#include "partmarks.h"
 #include "slotedits.h"
 
 #include "logic/lookalikes.h"
@@ -22,6 +23,7 @@
 MessageArea::MessageArea(int number, QWidget *parent)
     : QPlainTextEdit(parent)
     , marks_(new NonGsmMarks(document()))
+    , partMarks_(new PartMarks(*this, *marks_))
 {
     setObjectName(QStringLiteral("Buffer(%1)").arg(number - 1));
     setAccessibleName(QStringLiteral("Messaggio %1").arg(number));
@@ -173,13 +175,16 @@ void MessageArea::paintEvent(QPaintEvent *event)
     QPlainTextEdit::paintEvent(event);
     const QTextCursor selection = textCursor();
     QPainter painter(viewport());
-    marks_->paint(painter, {firstVisibleBlock(), contentOffset(), event->rect(), selection.selectionStart(),
-                            selection.selectionEnd()});
+    const textmarks::View view{firstVisibleBlock(), contentOffset(), event->rect(), selection.selectionStart(),
+                               selection.selectionEnd()};
+    marks_->paint(painter, view);
+    partMarks_->paint(painter, view);
 
     // The caret blinks off as -1; a mark beside it has just been drawn over it.
     const int caret = getPaintContext().cursorPosition;
     if (caret < 0 || !(NonGsmMarks::marked(document()->characterAt(caret).unicode()) ||
-                       (caret > 0 && NonGsmMarks::marked(document()->characterAt(caret - 1).unicode()))))
+                       (caret > 0 && NonGsmMarks::marked(document()->characterAt(caret - 1).unicode())) ||
+                       partMarks_->markedAt(caret)))
         return;
     const QTextBlock block = document()->findBlock(caret);
     painter.setPen(NonGsmMarks::style().text);

@@ -11,6 +11,7 @@
 #include <string_view>
 
 class NonGsmMarks;
+class PartMarks;
 class QFocusEvent;
 class QMenu;
 class QMimeData;
@@ -19,7 +20,8 @@ class QPoint;
 
 // One message slot: a text area whose text the logic reads with every line break as CR LF,
 // whose length it knows without reading the text, and whose assignments by the program keep
-// its undo history, the marks on characters outside GSM and its context menu: the
+// its undo history, the marks on characters outside GSM and where SMS parts begin, and its
+// context menu: the
 // toolkit's own, whole, and under it the look-alike swap, the copy of the whole message and
 // its split into the slots after it.
 class MessageArea : public QPlainTextEdit {
@@ -38,6 +40,8 @@ public:
     // of the user's own.
     void beginEditGroup();
     void endEditGroup();
+
+    const PartMarks &partMarks() const { return *partMarks_; }
 
     // What "Dividi nei messaggi seguenti" would do now, which the slots after this one and the
     // maximum decide; asked each time the menu opens.
@@ -67,6 +71,7 @@ private:
     enum class Group { None, Open, Edited };
     Group group_ = Group::None;
     NonGsmMarks *marks_;
+    PartMarks *partMarks_;
     // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.
     QTextCursor kept_;
     std::function<velmora::SplitOutlook()> splitOutlook_;

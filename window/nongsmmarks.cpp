@@ -8,31 +8,31 @@
 #include <QTextBlockUserData>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
 
-// A block's line separators, part of the document's total for as long as the block lives.
-class BlockSeparators : public QTextBlockUserData {
+// A block's line separators and marked units, part of the document's totals for as long as
+// the block lives.
+class BlockCounts : public QTextBlockUserData {
 public:
-    BlockSeparators(std::shared_ptr<std::size_t> total, std::size_t count)
-        : total_(std::move(total))
-        , count_(count)
+    BlockCounts(std::shared_ptr<NonGsmMarks::Counts> totals, NonGsmMarks::Counts counts)
+        : totals_(std::move(totals))
     {
-        *total_ += count_;
+        set(counts);
     }
-    ~BlockSeparators() override { *total_ -= count_; }
+    ~BlockCounts() override { set({}); }
 
-    void set(std::size_t count)
+    void set(NonGsmMarks::Counts counts)
     {
-        *total_ = *total_ - count_ + count;
-        count_ = count;
+        totals_->lineSeparators = totals_->lineSeparators - counts_.lineSeparators + counts.lineSeparators;
+        totals_->markedUnits = totals_->markedUnits - counts_.markedUnits + counts.markedUnits;
+        counts_ = counts;
     }
 
 private:
-    std::shared_ptr<std::size_t> total_;
-    std::size_t count_;
+    std::shared_ptr<NonGsmMarks::Counts> totals_;
+    NonGsmMarks::Counts counts_;
 };
 
 void appendRuns(QStringView text, int start, std::vector<textmarks::Run> &runs)
@@ -93,11 +93,15 @@ void NonGsmMarks::countBlocks(int position, int added)
     const QTextBlock last = document_->findBlock(position + added);
     for (QTextBlock block = document_->findBlock(position); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        const auto separators = static_cast<std::size_t>(std::count(text.begin(), text.end(), QChar::LineSeparator));
-        if (auto *known = static_cast<BlockSeparators *>(block.userData()))
-            known->set(separators);
-        else if (separators != 0)
-            block.setUserData(new BlockSeparators(lineSeparators_, separators));
+        Counts counts;
+        for (const QChar c : text) {
+            counts.lineSeparators += c == QChar::LineSeparator;
+            counts.markedUnits += marked(c.unicode());
+        }
+        if (auto *known = static_cast<BlockCounts *>(block.userData()))
+            known->set(counts);
+        else if (counts.lineSeparators != 0 || counts.markedUnits != 0)
+            block.setUserData(new BlockCounts(counts_, counts));
         if (block == last)
             break;
     }

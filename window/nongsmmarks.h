@@ -8,8 +8,9 @@
 // change no character, take no undo step and raise no change notification of the text.
 //
 // It also keeps count of the document's line separators (Shift+Enter), which the slot holds
-// as CR LF like a block break, block by block as their text changes: the slot's length is
-// then known without reading its text.
+// as CR LF like a block break, and of its marked units, block by block as their text
+// changes: the slot's length, and whether it goes in GSM 7 bit, are then known without
+// reading its text.
 
 #include "textmarks.h"
 
@@ -36,13 +37,18 @@ public:
 
     void paint(QPainter &painter, const textmarks::View &view) const;
 
-    std::size_t lineSeparators() const { return *lineSeparators_; }
+    struct Counts {
+        std::size_t lineSeparators = 0;
+        std::size_t markedUnits = 0;
+    };
+    std::size_t lineSeparators() const { return counts_->lineSeparators; }
+    std::size_t markedUnits() const { return counts_->markedUnits; }
 
 private:
     void countBlocks(int position, int added);
 
     QTextDocument *document_;
-    // Shared with each block's own count, which the document deletes with the block, after
+    // Shared with each block's own counts, which the document deletes with the block, after
     // this object when the document itself goes.
-    std::shared_ptr<std::size_t> lineSeparators_ = std::make_shared<std::size_t>(0);
+    std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
 };

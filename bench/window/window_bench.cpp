@@ -4,6 +4,7 @@
 // alone, each command on four slots beside setPlainText of four texts, and undoing each
 // command in the four slots. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
+#include "window/messagearea.h"
 
 #include "tests/support/slots.h"
 
@@ -81,12 +82,12 @@ void press(QWidget *target, Qt::Key key, const QString &text = {})
     QCoreApplication::sendEvent(target, &up);
 }
 
-// One iteration types a letter at the end and takes it back: two keystrokes, each followed
-// by the repaint the event loop would do.
-void typeAndErase(benchmark::State &state, QPlainTextEdit *edit)
+// One iteration types a letter at the end (or at the start) and takes it back: two
+// keystrokes, each followed by the repaint the event loop would do.
+void typeAndErase(benchmark::State &state, QPlainTextEdit *edit, bool atStart = false)
 {
     edit->setFocus();
-    edit->moveCursor(QTextCursor::End);
+    edit->moveCursor(atStart ? QTextCursor::Start : QTextCursor::End);
     for (auto _ : state) {
         press(edit, Qt::Key_X, QStringLiteral("x"));
         QCoreApplication::processEvents();
@@ -130,6 +131,25 @@ void BM_KeystrokeBareCounted(benchmark::State &state)
     window.show();
     edit->setPlainText(draftText(state.range(0), 1, state.range(1)));
     typeAndErase(state, edit);
+}
+
+// A slot alone, with its marks on characters outside GSM and on where SMS parts begin,
+// beside a bare edit of the same size and text, typed into at the end or at the start (where
+// every key moves every part's start).
+void BM_KeystrokeBareAt(benchmark::State &state)
+{
+    auto edit = bareSlot();
+    edit->setPlainText(draftText(state.range(0), 1, state.range(1)));
+    typeAndErase(state, edit.get(), state.range(2) != 0);
+}
+
+void BM_KeystrokeMessageArea(benchmark::State &state)
+{
+    MessageArea area(1, nullptr);
+    area.setFixedSize(337, 49);
+    area.show();
+    area.setPlainText(draftText(state.range(0), 1, state.range(1)));
+    typeAndErase(state, &area, state.range(2) != 0);
 }
 
 void BM_KeystrokeForm1(benchmark::State &state)
@@ -271,6 +291,14 @@ BENCHMARK(BM_KeystrokeBare)
 BENCHMARK(BM_KeystrokeBareCounted)
     ->ArgsProduct({{160, 100'000, 1'000'000}, {Draft, Paragraph}})
     ->ArgNames({"", "kind"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeBareAt)
+    ->ArgsProduct({{1'000'000}, {Draft, DraftNonGsm}, {0, 1}})
+    ->ArgNames({"", "kind", "atStart"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeMessageArea)
+    ->ArgsProduct({{1'000'000}, {Draft, DraftNonGsm}, {0, 1}})
+    ->ArgNames({"", "kind", "atStart"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeForm1)
     ->ArgsProduct({{160, 100'000, 1'000'000}, {Draft, DraftNonGsm, Paragraph, Mixed, MixedParagraph}})

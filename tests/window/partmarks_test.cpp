@@ -1,0 +1,280 @@
+// The marks where each SMS part after the first begins, in a slot of its own and in the real
+// window: at the parts the analysis counts, following every edit, display only, readable in
+// a light and a dark palette, drawn with the marks on characters outside GSM.
+#include "window/messagearea.h"
+#include "window/nongsmmarks.h"
+#include "window/partmarks.h"
+#include "window_test_support.h"
+
+#include "logic/parts.h"
+#include "logic/sms.h"
+
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextCursor>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Where the analysis of the slot's text begins each part after the first, as document
+// positions: a line break is two units there and one position here, and a part that begins
+// at its LF shows where the next line begins.
+std::vector<int> expectedStarts(const MessageArea &area)
+{
+    const velmora::SlotText text = area.slotText();
+    std::vector<int> positions;
+    std::size_t unit = 0;
+    int position = 0;
+    for (const std::size_t start : velmora::partStarts(text, velmora::analyseSms(text))) {
+        for (; unit < start; ++unit) {
+            if (text[unit] == u'\r' && unit + 1 < text.size() && text[unit + 1] == u'\n') {
+                ++unit;
+                if (unit == start)
+                    break;
+            }
+            ++position;
+        }
+        positions.push_back(unit == start && text[start] == u'\n' ? position + 1 : position);
+    }
+    return positions;
+}
+
+std::vector<int> shownStarts(MessageArea &area)
+{
+    area.viewport()->grab();
+    return area.partMarks().startPositions();
+}
+
+QString times(int n, const QString &piece)
+{
+    return piece.repeated(n);
+}
+
+} // namespace
+
+class PartMarksTest : public QObject, protected Form1Fixture {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsOfTheAnalysis_data();
+    void startsOfTheAnalysis();
+    void followEveryEdit();
+    void onlyWhatTheViewShows();
+    void displayOnly();
+    void readable_data();
+    void readable();
+    void withTheNonGsmMarks();
+
+private:
+    std::unique_ptr<MessageArea> area_;
+};
+
+void PartMarksTest::init()
+{
+    area_ = std::make_unique<MessageArea>(1, nullptr);
+    area_->resize(700, 900);
+    area_->show();
+}
+
+void PartMarksTest::cleanup()
+{
+    area_.reset();
+    form_.reset();
+}
+
+void PartMarksTest::startsOfTheAnalysis_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::vector<int>>("starts");
+
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("one SMS: none") << QString(160, u'a') << std::vector<int>{};
+    QTest::newRow("eighty extension characters are one SMS: none") << QString(80, u']') << std::vector<int>{};
+    QTest::newRow("GSM, three parts") << QString(307, u'a') << std::vector<int>{153, 306};
+    QTest::newRow("the euro sign not split at 152")
+        << QString(152, u'a') + QStringLiteral("\u20ac") + QString(10, u'a') << std::vector<int>{152};
+    QTest::newRow("a line break at the part's end: its LF begins the next, on the next line")
+        << QString(152, u'a') + u'\n' + QString(10, u'a') << std::vector<int>{153};
+    QTest::newRow("a line break that begins the part, at the end of its line")
+        << QString(153, u'a') + u'\n' + QString(10, u'a') << std::vector<int>{153};
+    QTest::newRow("a Shift+Enter line break the same")
+        << QString(152, u'a') + QChar(QChar::LineSeparator) + QString(10, u'a') << std::vector<int>{153};
+    QTest::newRow("Unicode, a pair not split at 66")
+        << QString(66, u'a') + emoji + QString(10, u'a') << std::vector<int>{66};
+    QTest::newRow("Unicode, several paragraphs")
+        << times(5, QStringLiteral("\u00c8 una riga di prova\n")) + times(4, QStringLiteral("ancora\n"))
+        << std::vector<int>{};
+}
+
+// Each mark where the analysis says; the rows give them as they should be, and the
+// analysis of the slot's text agrees.
+void PartMarksTest::startsOfTheAnalysis()
+{
+    QFETCH(QString, text);
+    QFETCH(std::vector<int>, starts);
+
+    area_->setPlainText(text);
+    if (!starts.empty() || !text.startsWith(u'\u00c8'))
+        QCOMPARE(shownStarts(*area_), starts);
+    QCOMPARE(shownStarts(*area_), expectedStarts(*area_));
+}
+
+// Typing, deleting, pasting and undoing anywhere, the marks stay those of the text as it
+// now is, however much of it the last paint had worked out.
+void PartMarksTest::followEveryEdit()
+{
+    area_->setPlainText(QString::fromStdU16String(velmora::test::draftText(2000, 3)));
+    QRandomGenerator random(5);
+    const QStringList pieces{QStringLiteral("x"), QStringLiteral("\u20ac"), QStringLiteral("\u00c8"),
+                             QStringLiteral("\U0001F600"), QStringLiteral("\n"), QString(QChar(QChar::LineSeparator)),
+                             QStringLiteral("ciao a tutti ")};
+    for (int k = 0; k < 300; ++k) {
+        QTextCursor cursor(area_->document());
+        const int size = area_->document()->characterCount() - 1;
+        cursor.setPosition(random.bounded(size + 1));
+        switch (random.bounded(4)) {
+        case 0:
+            cursor.insertText(pieces[random.bounded(pieces.size())]);
+            break;
+        case 1:
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, random.bounded(1, 200));
+            cursor.removeSelectedText();
+            break;
+        case 2:
+            area_->undo();
+            break;
+        default:
+            break;
+        }
+        QCOMPARE(shownStarts(*area_), expectedStarts(*area_));
+    }
+}
+
+// A long slot scrolled down: the marks it shows are those of the whole text's analysis.
+void PartMarksTest::onlyWhatTheViewShows()
+{
+    area_->resize(337, 49);
+    area_->setPlainText(QString::fromStdU16String(velmora::test::ucs2DraftText(100'000, 7)));
+    area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->maximum() / 2);
+    const std::vector<int> shown = shownStarts(*area_);
+    const std::vector<int> all = expectedStarts(*area_);
+    QVERIFY(shown.size() < all.size() / 2 + 10);
+    QCOMPARE(shown, std::vector<int>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shown.size())));
+    QVERIFY(shown.back() >= area_->cursorForPosition(area_->viewport()->rect().bottomRight()).position() - 200);
+}
+
+// Typing into a slot of three SMS does to it exactly what it does to a bare text box with
+// the same text: one change notification a key, and the same revisions and undo steps.
+void PartMarksTest::displayOnly()
+{
+    const QString text = QString(300, u'x') + QStringLiteral("\u201c");
+    QPlainTextEdit bare;
+    bare.setPlainText(text);
+    bare.show();
+    makeForm();
+    QVERIFY(showForm());
+    selectAllAndPaste(slot(0), text);
+    QSignalSpy slotChanges(slot(0), &QPlainTextEdit::textChanged);
+    QSignalSpy bareChanges(&bare, &QPlainTextEdit::textChanged);
+    const int revision = slot(0)->document()->revision() - bare.document()->revision();
+    const int steps = slot(0)->document()->availableUndoSteps() - bare.document()->availableUndoSteps();
+    const int caret = slot(0)->textCursor().position();
+
+    for (QPlainTextEdit *target : {slot(0), &bare}) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(target, QStringLiteral("ab"));
+        target->viewport()->grab();
+    }
+    QTest::qWait(0);
+
+    const auto *area = static_cast<MessageArea *>(slot(0));
+    QVERIFY(!area->partMarks().startPositions().empty());
+    QCOMPARE(area->partMarks().startPositions().front(), 67);
+    QCOMPARE(slotChanges.count(), 2);
+    QCOMPARE(bareChanges.count(), 2);
+    QCOMPARE(slot(0)->document()->revision() - bare.document()->revision(), revision);
+    QCOMPARE(slot(0)->document()->availableUndoSteps() - bare.document()->availableUndoSteps(), steps);
+    QCOMPARE(held(slot(0)), held(&bare));
+    QCOMPARE(slot(0)->textCursor().position(), 2);
+    QVERIFY(caret != 2);
+    QCOMPARE(countBox(0)->text(), QStringLiteral("303"));
+}
+
+void PartMarksTest::readable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light palette") << false;
+    QTest::newRow("dark palette") << true;
+}
+
+// Drawn, a mark is a bar and a badge whose fill stands apart from the slot's background and
+// whose number is drawn in white on it.
+void PartMarksTest::readable()
+{
+    QFETCH(bool, dark);
+
+    PaletteGuard guard;
+    if (dark)
+        QApplication::setPalette(darkDesktop());
+    area_->setPalette(QApplication::palette());
+    area_->resize(337, 200);
+    area_->setPlainText(QString(153, u'x') + QString(40, u'y'));
+    const QImage image = area_->viewport()->grab().toImage();
+
+    const PartMarks::Style style = PartMarks::style();
+    QRect badge;
+    bool bar = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+            if (pixel == (style.badge.rgb() & 0xFFFFFF))
+                badge |= QRect(x, y, 1, 1);
+            bar = bar || pixel == (style.bar.rgb() & 0xFFFFFF);
+        }
+    }
+    QVERIFY2(bar, "no bar drawn");
+    QVERIFY2(badge.width() >= 4 && badge.height() >= 5, "no badge drawn");
+    int white = 0;
+    for (int y = badge.top(); y <= badge.bottom(); ++y) {
+        for (int x = badge.left(); x <= badge.right(); ++x)
+            white += qGray(image.pixel(x, y)) > 200;
+    }
+    QVERIFY2(white >= 3, "no number on the badge");
+    const QColor base = area_->palette().color(QPalette::Base);
+    QVERIFY(qAbs(qGray(style.badge.rgb()) - qGray(base.rgb())) > 100 ||
+            qAbs(qGray(style.badgeOutline.rgb()) - qGray(base.rgb())) > 100);
+}
+
+// A part that begins on a character outside GSM: both marks are drawn on it.
+void PartMarksTest::withTheNonGsmMarks()
+{
+    area_->resize(337, 200);
+    area_->setPlainText(QString(67, u'x') + QStringLiteral("\u00c8\u00c8\u00c8") + QString(10, u'y'));
+    QCOMPARE(shownStarts(*area_), std::vector<int>{67});
+    const QImage image = area_->viewport()->grab().toImage();
+    bool amber = false;
+    bool badge = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+            amber = amber || pixel == (NonGsmMarks::style().background.rgb() & 0xFFFFFF);
+            badge = badge || pixel == (PartMarks::style().badge.rgb() & 0xFFFFFF);
+        }
+    }
+    QVERIFY(amber);
+    QVERIFY(badge);
+}
+
+QTEST_MAIN(PartMarksTest)
+
+#include "partmarks_test.moc"

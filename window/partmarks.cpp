@@ -1,0 +1,271 @@
+#include "partmarks.h"
+
+#include "messagearea.h"
+#include "nongsmmarks.h"
+
+#include "logic/parts.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPixmap>
+#include <QPainter>
+#include <QString>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The blocks that a view shows, each with the top left of its layout in the viewport.
+template <typename Visit>
+void forVisibleBlocks(const textmarks::View &view, Visit visit)
+{
+    QPointF offset = view.offset;
+    for (QTextBlock block = view.first; block.isValid() && offset.y() <= view.area.bottom(); block = block.next()) {
+        if (!block.isVisible())
+            continue;
+        const QRectF bounds = block.document()->documentLayout()->blockBoundingRect(block);
+        const QPointF origin = offset + block.layout()->position();
+        offset.ry() += bounds.height();
+        if (offset.y() >= view.area.top())
+            visit(block, origin);
+    }
+}
+
+} // namespace
+
+PartMarks::PartMarks(const MessageArea &area, const NonGsmMarks &nonGsm)
+    : QObject(area.document())
+    , area_(area)
+    , nonGsm_(nonGsm)
+{
+    connect(area.document(), &QTextDocument::contentsChange, this, &PartMarks::changed);
+}
+
+PartMarks::Style PartMarks::style()
+{
+    // Dark blue with a white outline and white digits: the badge stands out from a white
+    // background by its fill and from a dark one by its outline, and its number reads at
+    // about 10:1 on either.
+    return {QColor(0x1A, 0x4F, 0xC4), QColor(0x0B, 0x2A, 0x6F), QColor(Qt::white), QColor(Qt::white)};
+}
+
+// A text of one SMS has no parts to mark. Past 160 units it is more than one SMS in either
+// encoding; below, the whole text is short enough to analyse.
+bool PartMarks::multiPart() const
+{
+    if (area_.slotLength() > velmora::GsmSingle)
+        return true;
+    return velmora::analyseSms(area_.slotText()).parts > 1;
+}
+
+// A start depends on the characters before it and on its own, whose width the unit after a
+// high surrogate decides. A keystroke moves each start by a character or two, and its mark
+// with it; a larger edit may move them anywhere.
+void PartMarks::changed(int position, int removed, int added)
+{
+    const int from = std::max(0, position - 1);
+    const auto kept = std::lower_bound(starts_.begin(), starts_.end(), from,
+                                       [](const Start &start, int at) { return start.position < at; });
+    starts_.erase(kept, starts_.end());
+    found_ = std::min(found_, from);
+    if (removed + added > 2) {
+        area_.viewport()->update();
+        return;
+    }
+    const int margin = 2 * QFontMetrics(area_.font()).maxWidth();
+    for (const auto &[at, mark] : drawn_) {
+        if (at >= from)
+            area_.viewport()->update(mark.adjusted(-margin, 0, margin, 0));
+    }
+}
+
+// Goes on from the last start found, where its part is empty, to position end at least.
+void PartMarks::findUpTo(int end)
+{
+    if (found_ >= end)
+        return;
+    const QTextDocument *document = area_.document();
+    const Start resume = starts_.empty() ? Start{0, false} : starts_.back();
+    velmora::PartFill fill(encoding_, starts_.size() + 1);
+    const auto add = [&](std::size_t width, Start at) {
+        if (fill.add(width))
+            starts_.push_back(at);
+    };
+    const auto lineBreak = [&](int position) {
+        add(1, {position, false});
+        add(1, {position, true});
+    };
+
+    int position = resume.position;
+    if (resume.atLf) {
+        add(1, resume);
+        ++position;
+    }
+    // A high surrogate waits for the unit after it, which may make it a pair.
+    int pendingHigh = -1;
+    const auto flush = [&] {
+        if (pendingHigh >= 0)
+            add(1, {pendingHigh, false});
+        pendingHigh = -1;
+    };
+    const auto unit = [&](int at, char16_t c) {
+        if (pendingHigh >= 0) {
+            if (isLowSurrogate(c)) {
+                add(2, {pendingHigh, false});
+                pendingHigh = -1;
+                return;
+            }
+            flush();
+        }
+        if (c == QChar::LineSeparator)
+            lineBreak(at);
+        else if (isHighSurrogate(c) && encoding_ == velmora::SmsEncoding::Ucs2)
+            pendingHigh = at;
+        else
+            add(velmora::partWidth(encoding_, {c, 1}), {at, false});
+    };
+
+    for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
+        for (auto fragments = block.begin(); !fragments.atEnd(); ++fragments) {
+            const QTextFragment fragment = fragments.fragment();
+            const int first = fragment.position();
+            if (first + fragment.length() <= position)
+                continue;
+            const QString text = fragment.text();
+            for (int k = std::max(0, position - first); k < text.size(); ++k) {
+                // A long paragraph is read no further than the view shows.
+                if (first + k >= end && pendingHigh < 0) {
+                    found_ = first + k;
+                    return;
+                }
+                unit(first + k, text[k].unicode());
+            }
+        }
+        flush();
+        const int breakAt = block.position() + block.length() - 1;
+        if (block.next().isValid())
+            lineBreak(breakAt);
+        found_ = breakAt + 1;
+        if (found_ >= end)
+            return;
+        position = found_;
+    }
+}
+
+void PartMarks::paint(QPainter &painter, const textmarks::View &view)
+{
+    shown_ = multiPart();
+    if (!shown_)
+        return;
+    const auto encoding = nonGsm_.markedUnits() == 0 ? velmora::SmsEncoding::Gsm7Bit : velmora::SmsEncoding::Ucs2;
+    if (encoding != encoding_) {
+        encoding_ = encoding;
+        starts_.clear();
+        found_ = 0;
+    }
+    // The first position below the view.
+    int end = 0;
+    forVisibleBlocks(view, [&end, &view](const QTextBlock &block, QPointF origin) {
+        end = block.position() + block.length();
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (origin.y() + line.y() > view.area.bottom()) {
+                end = block.position() + line.textStart();
+                break;
+            }
+        }
+    });
+    findUpTo(end);
+    draw(painter, view);
+}
+
+void PartMarks::draw(QPainter &painter, const textmarks::View &view)
+{
+    const Style colours = style();
+    const std::vector<std::pair<int, QRect>> before = std::exchange(drawn_, {});
+    forVisibleBlocks(view, [&](const QTextBlock &block, QPointF origin) {
+        const int blockStart = block.position();
+        const int blockEnd = blockStart + block.length();
+        auto start = std::lower_bound(starts_.begin(), starts_.end(), blockStart,
+                                      [](const Start &s, int at) { return s.shownAt() < at; });
+        for (; start != starts_.end() && start->shownAt() < blockEnd; ++start) {
+            const int inBlock = start->shownAt() - blockStart;
+            const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+            if (!line.isValid())
+                continue;
+            const qreal x = origin.x() + line.cursorToX(inBlock);
+            const qreal top = origin.y() + line.y();
+            painter.fillRect(QRectF(x - 1, top, 2, line.height()), colours.bar);
+            // The badge takes the upper part of the line, beside the bar.
+            const QPixmap &number = badge(static_cast<int>(start - starts_.begin()) + 2, static_cast<int>(line.height()));
+            const QPointF corner(x + 1, top);
+            painter.drawPixmap(corner, number);
+            const QRect mark = QRectF(x - 1, top, number.width() + 2, line.height()).toAlignedRect();
+            drawn_.emplace_back(start->position, mark);
+            const bool there = std::any_of(before.begin(), before.end(), [&mark](const auto &drawn) { return drawn.second == mark; });
+            if (!there && !view.area.contains(mark))
+                area_.viewport()->update(mark);
+        }
+    });
+}
+
+// Drawn once for each number and line height: a number's glyphs are laid out anew at every
+// drawText.
+const QPixmap &PartMarks::badge(int part, int height)
+{
+    if (height != badgeHeight_ || badges_.size() > 64) {
+        badges_.clear();
+        badgeHeight_ = height;
+    }
+    for (const auto &[number, pixmap] : badges_) {
+        if (number == part)
+            return pixmap;
+    }
+    QFont font = area_.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(7, static_cast<int>(height * 0.55)));
+    const QString text = QString::number(part);
+    const QFontMetrics metrics(font);
+    const qreal ratio = area_.devicePixelRatioF();
+    QPixmap pixmap(QSize(metrics.horizontalAdvance(text) + 4, metrics.height()) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    const Style colours = style();
+    pixmap.fill(colours.badgeOutline);
+    QPainter painter(&pixmap);
+    const QRectF inside = QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()).adjusted(1, 1, -1, -1);
+    painter.fillRect(inside, colours.badge);
+    painter.setFont(font);
+    painter.setPen(colours.number);
+    painter.drawText(inside, Qt::AlignCenter, text);
+    painter.end();
+    badges_.emplace_back(part, pixmap);
+    return badges_.back().second;
+}
+
+bool PartMarks::markedAt(int position) const
+{
+    if (!shown_)
+        return false;
+    const auto start = std::lower_bound(starts_.begin(), starts_.end(), position,
+                                        [](const Start &s, int at) { return s.shownAt() < at; });
+    return start != starts_.end() && start->shownAt() == position;
+}
+
+std::vector<int> PartMarks::startPositions() const
+{
+    std::vector<int> positions;
+    if (shown_) {
+        for (const Start &start : starts_)
+            positions.push_back(start.shownAt());
+    }
+    return positions;
+}
