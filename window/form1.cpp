@@ -10,12 +10,14 @@
 #include "logic/split.h"
 #include "logic/startup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -35,6 +37,9 @@ QRect fromTwips(int left, int top, int width, int height)
 {
     return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel};
 }
+
+// The toolkit's code for a close that the end of the session asks for.
+constexpr int SessionEnds = 2;
 
 int slotTop(SlotIndex i)
 {
@@ -189,6 +194,7 @@ void Form1::connectEvents()
     connect(Command1, &QPushButton::clicked, this, [this] { runCommand([this] { handlers_.Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { runCommand([this] { handlers_.Command2_Click(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { handlers_.Timer1_Timer(); }); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitData, Qt::DirectConnection);
 }
 
 template <typename Handler>
@@ -229,8 +235,10 @@ void Form1::showEvent(QShowEvent *event)
 void Form1::closeEvent(QCloseEvent *event)
 {
     velmora::Flag Cancel = velmora::False;
-    // Qt does not say what asked for the close, and every cause is treated alike.
-    Form_QueryUnload(Cancel, 0);
+    // Qt does not say what asked for the close, and every cause is treated alike, but for the
+    // end of a session, which has asked already.
+    if (!std::exchange(quitBySession_, false))
+        Form_QueryUnload(Cancel, 0);
     if (Cancel == velmora::True) {
         event->ignore();
         return;
@@ -238,6 +246,34 @@ void Form1::closeEvent(QCloseEvent *event)
     Timer1->stop();
     event->accept();
     platform::windowClosed();
+}
+
+// A logout asks the question while the session manager still lets the user call it off,
+// and No calls it off; Qt would only close the window at the session's end, when nothing
+// can be cancelled. Where the session allows no question, none is asked. The quit that
+// then ends the session closes the window without asking again.
+void Form1::commitData(QSessionManager &manager)
+{
+    qApp->removeEventFilter(this);
+    if (!isVisible())
+        return;
+    if (manager.allowsInteraction()) {
+        velmora::Flag Cancel = velmora::False;
+        Form_QueryUnload(Cancel, SessionEnds);
+        if (Cancel == velmora::True) {
+            manager.cancel();
+            return;
+        }
+    }
+    qApp->installEventFilter(this);
+}
+
+// Watches the application's events only between an agreed logout and its end.
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == qApp && event->type() == QEvent::Quit)
+        quitBySession_ = true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::Form_QueryUnload(velmora::Flag &Cancel, [[maybe_unused]] int UnloadMode)

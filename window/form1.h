@@ -47,6 +47,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
+class QSessionManager;
 class QShowEvent;
 class QTimer;
 
@@ -66,6 +67,7 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -90,6 +92,8 @@ private:
     void runCommand(Command command);
 
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
+    // The session manager asks the program to save before the session ends.
+    void commitData(QSessionManager &manager);
 
     velmora::SlotText bufferText(velmora::SlotIndex index) const override;
     std::size_t bufferLength(velmora::SlotIndex index) const override;
@@ -104,6 +108,8 @@ private:
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;
+    // The quit that ends a session closes the window without asking again.
+    bool quitBySession_ = false;
 
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
