@@ -30,12 +30,6 @@ CountBox::CountBox(int number, MessageArea *slot, QWidget *parent)
     setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(number));
     // A count box has to show four digits.
     captionfit::mustFit(this, QStringLiteral("9999"));
-    QAccessible::installActivationObserver(this);
-}
-
-CountBox::~CountBox()
-{
-    QAccessible::removeActivationObserver(this);
 }
 
 void CountBox::setCount(const QString &count)
@@ -76,7 +70,7 @@ velmora::IndicatorColour CountBox::colour() const
             static_cast<std::uint8_t>(shown.blue())};
 }
 
-void CountBox::settle()
+bool CountBox::settle()
 {
     if (pendingColour_) {
         const QColor colour = toQColor(*std::exchange(pendingColour_, std::nullopt));
@@ -86,16 +80,20 @@ void CountBox::settle()
             setPalette(shown);
         }
     }
-    // A screen reader reads descriptions as stored and is told of each change.
-    if (screenReader_)
-        describe();
-}
-
-void CountBox::accessibilityActiveChanged(bool active)
-{
-    screenReader_ = active;
-    if (active)
-        describe();
+    if (!std::exchange(changed_, false))
+        return false;
+    // Only the band at each edit: the length is known without reading the text.
+    const std::size_t count = slot_->slotLength();
+    const velmora::Band band = velmora::bandOf(count, limit_);
+    bandLine_ = describeBand({count, limit_, band, {}, std::nullopt});
+    // Orca 43 reads a text area's description on Where Am I after its name and line: the
+    // count comes first there, as a number. A change of the focused area's description is
+    // not spoken (Qt 6.4 sends it without the string), so typing adds nothing to the key echo.
+    const QString slotWords = describeCount(count) + QStringLiteral(".\n") + bandLine_;
+    if (slot_->accessibleDescription() != slotWords)
+        slot_->setAccessibleDescription(slotWords);
+    descriptionChanged(this);
+    return std::exchange(band_, band).value_or(band) != band;
 }
 
 // A count that does not fit is shown smaller, or in short, never cut.
@@ -115,25 +113,26 @@ void CountBox::showCount()
 void CountBox::wordsChanged()
 {
     described_ = false;
+    changed_ = true;
 }
 
-void CountBox::describe()
+const QString &CountBox::describe()
 {
-    if (described_)
-        return;
-    described_ = true;
-    const QString description =
-        describeSlot(velmora::slotReport(limit_, slot_->slotText()), text() != count_);
-    if (toolTip() == description)
-        return;
-    setToolTip(description);
-    setAccessibleDescription(description);
-    slot_->setAccessibleDescription(description);
+    if (!described_) {
+        described_ = true;
+        description_ = describeSlot(velmora::slotReport(limit_, slot_->slotText()), text() != count_);
+    }
+    return description_;
+}
+
+QString CountBox::accessibleWords()
+{
+    return describe();
 }
 
 bool CountBox::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip)
-        describe();
+    if (event->type() == QEvent::ToolTip && toolTip() != describe())
+        setToolTip(description_);
     return QLabel::event(event);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "accessibility.h"
+
+#include "logic/report.h"
 #include "logic/types.h"
 
-#include <QAccessible>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -16,15 +18,14 @@ class QEvent;
 // One slot's count box. It keeps the full count that the logic wrote and shows it smaller,
 // or in short, where it does not fit, never cut; it keeps the colour a handler gave it until
 // the handler is done; and it says in words how the count stands against the maximum and
-// what its slot makes as SMS: the accessible name carries the count at once, the tooltip
-// and the descriptions (its own and its slot's) are worked out from the slot when they can
-// be read.
-class CountBox : public QLabel, private QAccessible::ActivationObserver {
+// what its slot makes as SMS: the accessible name carries the count at once, and so does
+// the slot's description with the band line; the tooltip and its own description, which
+// read the whole slot, are worked out only when they are read.
+class CountBox : public QLabel, public accessibility::WordsOnDemand {
     Q_OBJECT
 
 public:
     CountBox(int number, MessageArea *slot, QWidget *parent);
-    ~CountBox() override;
 
     // The decimal count, as the logic wrote it.
     void setCount(const QString &count);
@@ -37,8 +38,12 @@ public:
     // costs a keystroke's worth: the box takes only the last one, once the handler is done.
     void setColour(velmora::IndicatorColour colour);
     velmora::IndicatorColour colour() const;
-    // What the handler left: the last colour, and the words where a screen reader listens.
-    void settle();
+    // What the handler left: the last colour and the words. Says whether the band changed.
+    bool settle();
+    // How the count stands against the maximum, as the first line of the tooltip words it.
+    QString bandLine() const { return bandLine_; }
+
+    QString accessibleWords() override;
 
 protected:
     bool event(QEvent *event) override;
@@ -46,9 +51,8 @@ protected:
 private:
     void showCount();
     void wordsChanged();
-    // The tooltip and descriptions, brought up to date if the count or the slot changed.
-    void describe();
-    void accessibilityActiveChanged(bool active) override;
+    // The tooltip's words, brought up to date if the count or the slot changed.
+    const QString &describe();
 
     int number_;
     MessageArea *slot_;
@@ -57,6 +61,9 @@ private:
     std::int16_t limit_ = 0;
     std::optional<velmora::IndicatorColour> pendingColour_;
     bool described_ = false;
-    // What the platform said of a screen reader at the start, then what it has announced.
-    bool screenReader_ = QAccessible::isActive();
+    QString description_;
+    // Whether the count or the maximum changed since the box last settled, and the band then.
+    bool changed_ = false;
+    std::optional<velmora::Band> band_;
+    QString bandLine_;
 };

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "accessibility.h"
 #include "captionfit.h"
 #include "countbox.h"
 #include "fieldpaste.h"
@@ -21,6 +22,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <utility>
@@ -70,11 +72,21 @@ QLabel *addCaption(QWidget *form, const QString &name, const QString &caption, c
     return label;
 }
 
+QString changedSlots(int changed)
+{
+    if (changed == 0)
+        return QStringLiteral("Nessun messaggio cambiato.");
+    if (changed == 1)
+        return QStringLiteral("1 messaggio cambiato.");
+    return QStringLiteral("%1 messaggi cambiati.").arg(changed);
+}
+
 } // namespace
 
 Form1::Form1(QWidget *parent)
     : QWidget(parent)
     , questionRunner_([](QMessageBox &question) { question.exec(); })
+    , announcer_(new accessibility::Announcer(this))
 {
     setUpWindow();
     createControls();
@@ -111,7 +123,9 @@ void Form1::createControls()
                         fromTwips(2640, 120, 2175, 285));
 
     const QString defaultMaximum = QString::fromStdU16String(std::u16string(velmora::DefaultMaximum));
-    Text2 = new QLineEdit(defaultMaximum, this);
+    Text2 = new QLineEdit(this);
+    accessibility::readWhole(Text2);
+    Text2->setText(defaultMaximum);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(fromTwips(4920, 120, 735, 285));
     Text2->setMaxLength(std::numeric_limits<int>::max());
@@ -140,6 +154,7 @@ void Form1::createControls()
         s.Buffer->setPlainText(QString::fromStdU16String(velmora::StartupTexts[static_cast<std::size_t>(i)]));
         s.Buffer->setGeometry(fromTwips(600, slotTop(i), 5055, 735));
         keys::takeDesktopKeys(s.Buffer);
+        accessibility::takeMenuKeys(s.Buffer);
     }
 
     Timer1 = new QTimer(this);
@@ -191,28 +206,47 @@ void Form1::connectEvents()
                 [this, i] { runCommand([this, i] { handlers_.Dividi_Click(i); }); });
     }
     connect(Text2, &QLineEdit::textChanged, this, [this] { handle([this] { handlers_.Text2_Change(); }); });
-    connect(Command1, &QPushButton::clicked, this, [this] { runCommand([this] { handlers_.Command1_Click(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] { runCommand([this] { handlers_.Command2_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { runCommand([this] { handlers_.Command1_Click(); }, SayChanged::Yes); });
+    connect(Command2, &QPushButton::clicked, this,
+            [this] { runCommand([this] { handlers_.Command2_Click(); }, SayChanged::Yes); });
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { handlers_.Timer1_Timer(); }); });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitData, Qt::DirectConnection);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        for (const Slot &s : slots_) {
+            if (now == s.Buffer)
+                editing_ = s.Buffer;
+        }
+    });
 }
 
 template <typename Handler>
 void Form1::handle(Handler handler)
 {
     handler();
-    for (const Slot &s : slots_)
-        s.Label1->settle();
+    settle();
 }
 
 template <typename Command>
-void Form1::runCommand(Command command)
+void Form1::runCommand(Command command, SayChanged say)
 {
+    edited_.fill(false);
     for (const Slot &s : slots_)
         s.Buffer->beginEditGroup();
-    handle(command);
+    command();
+    if (say == SayChanged::Yes)
+        announcer_->sayFirst(changedSlots(static_cast<int>(std::count(edited_.begin(), edited_.end(), true))));
+    settle();
     for (const Slot &s : slots_)
         s.Buffer->endEditGroup();
+}
+
+void Form1::settle()
+{
+    for (const Slot &s : slots_) {
+        if (s.Label1->settle() && s.Buffer == editing_)
+            announcer_->say(s.Label1->bandLine());
+    }
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -304,7 +338,8 @@ std::size_t Form1::bufferLength(SlotIndex index) const
 // and undo history stay.
 void Form1::setBufferText(SlotIndex index, std::u16string_view text)
 {
-    slot(index).Buffer->assign(text);
+    if (slot(index).Buffer->assign(text))
+        edited_[static_cast<std::size_t>(index)] = true;
 }
 
 std::u16string Form1::text2Text() const

@@ -11,6 +11,8 @@
 //                     assignments as undo steps, its marks and its context menu;
 //   countbox.h        one slot's count box: the count shown whole or in short, its colour,
 //                     its words for the tooltip and a screen reader;
+//   accessibility.h   what a screen reader is told beyond Qt's own: spoken lines, words
+//                     worked out when read, the maximum read whole, the menu keys;
 //   captionfit.h      the font size at which every fixed-size caption fits its control,
 //                     and what a count box can show of its count;
 //   keys.h            the keys the controls take as on the desktop;
@@ -39,6 +41,9 @@
 #include <functional>
 #include <string_view>
 
+namespace accessibility {
+class Announcer;
+}
 class CountBox;
 class MessageArea;
 class QCloseEvent;
@@ -87,9 +92,14 @@ private:
     // Runs a handler, then lets every count box settle on what it was given.
     template <typename Handler>
     void handle(Handler handler);
-    // The same for a command, whose assignments to a slot make one step of its undo history.
+    // The same for a command, whose assignments to a slot make one step of its undo history;
+    // "Refresh" and "No spazi doppi" then say how many slots they changed.
+    enum class SayChanged { No, Yes };
     template <typename Command>
-    void runCommand(Command command);
+    void runCommand(Command command, SayChanged say = SayChanged::No);
+    // What the handler left in every count box; a screen reader hears the band of the slot
+    // being edited when it changes.
+    void settle();
 
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
     // The session manager asks the program to save before the session ends.
@@ -117,4 +127,9 @@ private:
     QLineEdit *Text2 = nullptr;
     std::array<Slot, velmora::SlotCount> slots_{};
     QTimer *Timer1 = nullptr;
+    accessibility::Announcer *announcer_ = nullptr;
+    // The slot that has the focus, or last had it.
+    const MessageArea *editing_ = nullptr;
+    // Which slots the running command has changed.
+    std::array<bool, velmora::SlotCount> edited_{};
 };

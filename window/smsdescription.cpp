@@ -136,6 +136,11 @@ QString describeBand(const velmora::SlotReport &report)
            QStringLiteral(" di troppo.");
 }
 
+QString describeCount(std::size_t count)
+{
+    return characters(count);
+}
+
 QString describeSlot(const velmora::SlotReport &report, bool countShortened)
 {
     QString out = describeBand(report) + u'\n' + smsLine(report.sms);

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 // The SMS lines of the count box's tooltip and accessible description:
@@ -37,6 +38,9 @@ QString describeParts(const velmora::PartsReport &parts);
 //   "Oltre il massimo di L: E caratteri di troppo." (over it),
 // with R = L - n, E = n - L, and "1 carattere" for one.
 QString describeBand(const velmora::SlotReport &report);
+
+// A count in words: "150 caratteri", "1 carattere".
+QString describeCount(std::size_t count);
 
 // The count box's tooltip and accessible description, and the slot's description: the band
 // line, then the SMS lines with the lines on the parts after the first of them; where the box shows its count shortened, then also

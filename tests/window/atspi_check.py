@@ -1,6 +1,7 @@
 """What a screen reader gets from the running program through AT-SPI: each count box's name
-carries its count, its description the band against the maximum and the SMS lines, the slot
-the same description, and all of it follows edits made through the accessibility interface
+carries its count, its description the band against the maximum and the SMS lines, the slot's
+description the count in words and the band, the maximum field its text in one attribute run,
+and all of it follows edits made through the accessibility interface
 itself, as assistive technology would make them."""
 import sys
 import time
@@ -69,8 +70,14 @@ for slot, count, band in [(1, 150, "Vicino al massimo di 160: ancora 10 caratter
     if first_line(box) != band:
         fail(f"slot {slot} band: {first_line(box)!r}")
     message = nodes.get(f"Messaggio {slot}") or fail(f"no slot named Messaggio {slot}")
-    if message.description != box.description:
-        fail(f"slot {slot}'s own description differs from its count box's")
+    if message.description != f"{count} caratteri.\n{band}":
+        fail(f"slot {slot}'s own description: {message.description!r}")
+
+# Orca builds the spoken line from the attribute runs: one run must span "160".
+field = nodes["Numero massimo di caratteri"].queryText()
+run = field.getAttributeRun(0, False)[1:]
+if tuple(run) != (0, 3):
+    fail(f"the maximum field's attribute run at 0 is {run}")
 
 # Typing through the accessibility interface into slot 1 re-counts and re-words it.
 slot1 = nodes["Messaggio 1"].queryEditableText()

@@ -280,18 +280,19 @@ void Form1CountingTest::longCounts()
         QVERIFY2(shown.endsWith(u'+') && shown.size() < digits.size(), qPrintable(shown));
         const QString lead = shown.left(shown.size() - 2);
         QVERIFY2(digits.startsWith(lead), qPrintable(shown));
-        QVERIFY(countBox(2)->toolTip().endsWith(QStringLiteral("\nCaratteri in tutto: ") + digits));
-        QCOMPARE(heard(slot(2), QAccessible::Description), countBox(2)->toolTip());
+        QVERIFY(tipOf(countBox(2)).endsWith(QStringLiteral("\nCaratteri in tutto: ") + digits));
+        QCOMPARE(heard(countBox(2), QAccessible::Description), countBox(2)->toolTip());
+        QVERIFY(heard(slot(2), QAccessible::Description).startsWith(digits + QStringLiteral(" caratteri.\n")));
     } else {
         QCOMPARE(shown, digits);
-        QVERIFY(!countBox(2)->toolTip().contains(QStringLiteral("in tutto")));
+        QVERIFY(!tipOf(countBox(2)).contains(QStringLiteral("in tutto")));
     }
 
     // Back to a short text, back to the captions' own size.
     slot(2)->setPlainText(QStringLiteral("abc"));
     QCOMPARE(countBox(2)->text(), QStringLiteral("3"));
     QCOMPARE(countBox(2)->font(), control<QWidget>(QStringLiteral("Command1"))->font());
-    QVERIFY(!countBox(2)->toolTip().contains(QStringLiteral("in tutto")));
+    QVERIFY(!tipOf(countBox(2)).contains(QStringLiteral("in tutto")));
 }
 
 void Form1CountingTest::noLengthLimits()

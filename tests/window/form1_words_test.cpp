@@ -48,7 +48,7 @@ void Form1WordsTest::smsToolTip()
         QCOMPARE(heard(countBox(i), QAccessible::Name),
                  QStringLiteral("Caratteri del messaggio %1: %2").arg(i + 1).arg(StartupCounts[i]));
     }
-    QCOMPARE(countBox(0)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
+    QCOMPARE(tipOf(countBox(0)), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
                                                     "1 SMS (GSM 7 bit), ancora 10 caratteri"));
 
     QVERIFY(showForm());
@@ -63,12 +63,13 @@ void Form1WordsTest::smsToolTip()
                                            "Con 1 carattere in meno alla fine: 1 SMS\n"
                                            "Caratteri non GSM: \u00c8 U+00C8\n"
                                            "Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
-    QCOMPARE(countBox(0)->toolTip(), unicode);
+    QCOMPARE(tipOf(countBox(0)), unicode);
     QCOMPARE(heard(countBox(0), QAccessible::Description), unicode);
 }
 
 // With no screen reader the words are worked out when asked for: the tooltip when it is
-// about to show, every description once a screen reader starts. The name is exact at once.
+// about to show, a count box's name and description when they are read. The slots'
+// descriptions are exact at once.
 void Form1WordsTest::wordsWithoutAScreenReader()
 {
     makeForm();
@@ -102,9 +103,9 @@ void Form1WordsTest::wordsWithoutAScreenReader()
     const QString typed = QStringLiteral("Vicino al massimo di 160: ancora 17 caratteri.\n"
                                          "1 SMS (GSM 7 bit), ancora 17 caratteri");
     QCOMPARE(heard(countBox(1), QAccessible::Description), typed);
-    QCOMPARE(heard(slot(1), QAccessible::Description), typed);
-    QCOMPARE(heard(slot(3), QAccessible::Description).section(u'\n', 0, 0),
-             QStringLiteral("Oltre il massimo di 160: 6 caratteri di troppo."));
+    QCOMPARE(heard(slot(1), QAccessible::Description), slotWords(143, typed.section(u'\n', 0, 0)));
+    QCOMPARE(heard(slot(3), QAccessible::Description),
+             slotWords(166, QStringLiteral("Oltre il massimo di 160: 6 caratteri di troppo.")));
 }
 
 void Form1WordsTest::countInWords_data()
@@ -149,8 +150,8 @@ void Form1WordsTest::countInWords()
 
     QCOMPARE(heard(countBox(1), QAccessible::Name), QStringLiteral("Caratteri del messaggio 2: %1").arg(count));
     QCOMPARE(heard(countBox(1), QAccessible::Description), description);
-    QCOMPARE(countBox(1)->toolTip(), description);
-    QCOMPARE(heard(slot(1), QAccessible::Description), description);
+    QCOMPARE(tipOf(countBox(1)), description);
+    QCOMPARE(heard(slot(1), QAccessible::Description), slotWords(count, description.section(u'\n', 0, 0)));
     QCOMPARE(heard(slot(1), QAccessible::Name), QStringLiteral("Messaggio 2"));
     QCOMPARE(heard(maximum(), QAccessible::Name), QStringLiteral("Numero massimo di caratteri"));
 }
@@ -165,7 +166,7 @@ void Form1WordsTest::maximumRewordsEveryCount()
                             "Quasi al massimo di 170: ancora 4 caratteri."};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(heard(countBox(i), QAccessible::Description).section(u'\n', 0, 0), bands[i]);
-        QCOMPARE(heard(slot(i), QAccessible::Description), heard(countBox(i), QAccessible::Description));
+        QCOMPARE(heard(slot(i), QAccessible::Description), slotWords(StartupCounts[i], bands[i]));
         QCOMPARE(heard(countBox(i), QAccessible::Name),
                  QStringLiteral("Caratteri del messaggio %1: %2").arg(i + 1).arg(StartupCounts[i]));
     }

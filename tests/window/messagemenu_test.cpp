@@ -269,7 +269,7 @@ void MessageMenuTest::split()
     QCOMPARE(slot(3)->document()->availableUndoSteps(), lastSlotUndoSteps);
     QCOMPARE(colourOf(0), qcolor(velmora::Red));
     QCOMPARE(colourOf(2), qcolor(velmora::Yellow));
-    QCOMPARE(countBox(2)->toolTip().section(u'\n', 0, 0), QStringLiteral("Vicino al massimo di 50: ancora 17 caratteri."));
+    QCOMPARE(tipOf(countBox(2)).section(u'\n', 0, 0), QStringLiteral("Vicino al massimo di 50: ancora 17 caratteri."));
     QCOMPARE(markedUnits(slot(0)), 0);
     QCOMPARE(markedUnits(slot(2)), 2);
     QCOMPARE(QApplication::focusWidget(), slot(0));

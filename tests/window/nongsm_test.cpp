@@ -376,7 +376,7 @@ void NonGsmTest::swapIsOneEvaluation()
     QCOMPARE(held(slot(0)), QStringLiteral("\"") + QString(140, u'x') + QStringLiteral("\U0001F600E'..."));
     QCOMPARE(countBox(0)->text(), QStringLiteral("148"));
     QCOMPARE(colourOf(0), qcolor(velmora::Yellow));
-    QCOMPARE(countBox(0)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 12 caratteri.\n"
+    QCOMPARE(tipOf(countBox(0)), QStringLiteral("Vicino al massimo di 160: ancora 12 caratteri.\n"
                                                     "3 SMS (Unicode), ancora 53 caratteri\n"
                                                     "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxx\U0001F600E'..»\n"
                                                     "Con 7 caratteri in meno alla fine: 1 SMS\n"
@@ -419,21 +419,21 @@ void NonGsmTest::toolTipSaysWhatTheSwapSaves()
     const QString line = QStringLiteral("\nCon \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
 
     selectAllAndPaste(slot(1), QStringLiteral("\u201c") + QString(148, u'x') + QStringLiteral("\u201d"));
-    QCOMPARE(countBox(1)->toolTip(), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
+    QCOMPARE(tipOf(countBox(1)), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
                                                     "3 SMS (Unicode), ancora 51 caratteri\n"
                                                     "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxxxxxxx»\n"
                                                     "Con 16 caratteri in meno alla fine: 2 SMS\n"
                                                     "Caratteri non GSM: \u201c U+201C, \u201d U+201D") + line);
-    QCOMPARE(countBox(1)->accessibleDescription(), countBox(1)->toolTip());
+    QCOMPARE(heard(countBox(1), QAccessible::Description), countBox(1)->toolTip());
 
     // One SMS either way: no line.
     QTest::keyClick(slot(1), Qt::Key_Home, Qt::ControlModifier);
     for (int k = 0; k < 100; ++k)
         QTest::keyClick(slot(1), Qt::Key_Delete);
-    QVERIFY(!countBox(1)->toolTip().contains(u"Sostituisci"));
+    QVERIFY(!tipOf(countBox(1)).contains(u"Sostituisci"));
 
     clickSwap(slot(1));
-    QCOMPARE(countBox(1)->toolTip().section(u'\n', 1), QStringLiteral("1 SMS (GSM 7 bit), ancora 110 caratteri"));
+    QCOMPARE(tipOf(countBox(1)).section(u'\n', 1), QStringLiteral("1 SMS (GSM 7 bit), ancora 110 caratteri"));
 }
 
 QTEST_MAIN(NonGsmTest)

@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -34,6 +35,7 @@
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -112,6 +114,22 @@ inline QString heard(QWidget *widget, QAccessible::Text kind)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(kind) : QString();
+}
+
+// The count box's tooltip as it comes up under the pointer; the box words it only then.
+inline QString tipOf(QLabel *box)
+{
+    const QPoint inside(2, 2);
+    QHelpEvent tip(QEvent::ToolTip, inside, box->mapToGlobal(inside));
+    QCoreApplication::sendEvent(box, &tip);
+    QToolTip::hideText();
+    return box->toolTip();
+}
+
+// What a screen reader hears of a slot: its count in words, then the band line.
+inline QString slotWords(qsizetype count, const QString &band)
+{
+    return QStringLiteral("%1 %2.\n").arg(count).arg(count == 1 ? u"carattere" : u"caratteri") + band;
 }
 
 // The application palette as it was, put back when the test ends, however it ends.
@@ -309,9 +327,9 @@ protected:
         return QTest::qWaitForWindowActive(form_.get());
     }
 
-    // A screen reader starts listening, as the platform announces it. From then on the window
-    // keeps every tooltip and description current at each change, so that a test can read
-    // them as stored; until then it works them out only when the tooltip is asked for.
+    // A screen reader starts listening, as the platform announces it: from then on the window
+    // tells it of each change and speaks its lines. The slots' descriptions are kept as
+    // stored; a count box's tooltip and description are worked out only when they are read.
     static void screenReaderStarts() { QAccessible::setActive(true); }
 
     std::unique_ptr<Form1> form_;

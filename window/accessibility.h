@@ -1,0 +1,82 @@
+#pragma once
+
+// What a screen reader gets from the window beyond Qt's own accessible interfaces, each for
+// what Orca 43 does with what Qt 6.4 sends it:
+//   Announcer        a short line spoken at once, wherever the focus is;
+//   WordsOnDemand    a widget whose accessible description is worked out when it is read;
+//   readWhole        a line edit whose text is spoken whole;
+//   takeMenuKeys     a context menu opened from the keyboard by Shift+F10 as by the Menu key,
+//                    its first entry then active, so that it is spoken.
+
+#include <QAccessible>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QAccessibleInterface;
+class QLineEdit;
+class QWidget;
+
+namespace accessibility {
+
+// Qt 6.4 has no announcement call, and Orca 43 speaks no change of a focused edit's name or
+// description (Qt sends the object where the new string belongs: Orca logs "bad content sent
+// to speak()"), nor a label's new text, an Alert event or a tooltip. It does speak an object
+// of the notification role that becomes showing, saying "notification" and then its name, after
+// the key echo, even when the object is never on screen. Lines said while one handler runs are
+// spoken as one, since Orca speaks only the last of several shown within about 80 ms.
+// Qt turns its AT-SPI bridge on a moment after it learns that a screen reader runs, which can
+// be after the window took the focus at its start: Orca then heard nothing of the window until
+// the focus moved. The announcer tells it where the focus is once the bridge is on.
+class Announcer : public QObject, private QAccessible::ActivationObserver {
+    Q_OBJECT
+
+public:
+    explicit Announcer(QWidget *window);
+    ~Announcer() override;
+
+    void say(const QString &line);
+    // Before whatever else the running handler has said.
+    void sayFirst(const QString &line);
+    // What was spoken last.
+    QString line() const { return line_; }
+
+signals:
+    void spoken(const QString &line);
+
+private:
+    void speak();
+    void accessibilityActiveChanged(bool active) override;
+
+    QAccessibleInterface *interface_ = nullptr;
+    QStringList pending_;
+    QString line_;
+    // What the platform said of a screen reader at the start, then what it has announced.
+    bool listening_ = QAccessible::isActive();
+};
+
+// A widget that works out its accessible description only when an assistive technology reads
+// it, and tells it that the description changed without working it out: Qt 6.4 sends such a
+// change without the string, which is what makes AT-SPI's cache read it again.
+class WordsOnDemand {
+public:
+    virtual QString accessibleWords() = 0;
+
+protected:
+    WordsOnDemand();
+    ~WordsOnDemand() = default;
+    void descriptionChanged(QWidget *self) const;
+};
+
+// Qt 6.4's QLineEdit gives each character an empty run of text attributes, and Orca 43 builds
+// the spoken line from the runs, so that "160" is read "16": this field's text is given one
+// run, the whole text. To be called before anything asks for the field's interface.
+void readWhole(QLineEdit *field);
+
+// Shift+F10 reaches a text area as a plain key and opens nothing; it opens the context menu
+// here as the Menu key does. Orca 43 is silent on a menu that pops up with no entry active,
+// and reads it once the program makes its first enabled entry active, which it does here
+// shortly after the pop-up (at once, Orca reads the window's activation after it).
+void takeMenuKeys(QWidget *area);
+
+} // namespace accessibility
