@@ -10,6 +10,7 @@
 #                       the same widgets and no logic, under Xvfb
 #   make bench-window   the window with slots of 100,000 and 1,000,000 characters, and idle CPU
 #                       with the caret in a long paragraph in many scripts, beside a bare edit
+#                       and its keystrokes again with the accessibility bridge on, under Xvfb
 
 BUILD ?= build
 CMAKE_FLAGS ?=
@@ -66,6 +67,8 @@ bench-window: configure
 	mkdir -p -m 700 $(BUILD)/bench-runtime
 	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime xvfb-run -a -s "-screen 0 1280x1024x24" \
 		$(BUILD)/bin/slot-idle-probe $(IDLE_SECONDS)
+	bash bench/window/bridge-on.sh $(BUILD)/bin/velmora-window-bench \
+		--benchmark_filter='BM_Keystroke(Bare|Form1)/1000+/kind:[01]$$' $(WINDOW_BENCH_FLAGS)
 
 PREFIX ?= /usr/local
 

@@ -50,7 +50,11 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Description ? words_->accessibleWords() : QAccessibleWidget::text(t);
+        if (t == QAccessible::Name)
+            return words_->wordsName();
+        if (t == QAccessible::Description)
+            return words_->wordsDescription();
+        return QAccessibleWidget::text(t);
     }
 
 private:
@@ -299,12 +303,22 @@ WordsOnDemand::WordsOnDemand()
     installFactory();
 }
 
-void WordsOnDemand::descriptionChanged(QWidget *self) const
+void WordsOnDemand::tellWordsChanged(QWidget *self)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent changed(self, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
+    if (!tell_) {
+        tell_ = new QTimer(self);
+        tell_->setSingleShot(true);
+        tell_->setInterval(250);
+        QObject::connect(tell_, &QTimer::timeout, self, [self] {
+            for (const QAccessible::Event changed : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+                QAccessibleEvent event(self, changed);
+                QAccessible::updateAccessibility(&event);
+            }
+        });
+    }
+    tell_->start();
 }
 
 void readWhole(QLineEdit *field)

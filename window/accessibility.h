@@ -13,7 +13,9 @@
 #include <QString>
 #include <QStringList>
 
+
 class QAccessibleInterface;
+class QTimer;
 class QLineEdit;
 class QWidget;
 
@@ -55,17 +57,23 @@ private:
     bool listening_ = QAccessible::isActive();
 };
 
-// A widget that works out its accessible description only when an assistive technology reads
-// it, and tells it that the description changed without working it out: Qt 6.4 sends such a
-// change without the string, which is what makes AT-SPI's cache read it again.
+// A widget that works out its accessible name and description only when an assistive
+// technology reads them. Each change is told a moment after the last one, so that typing pays
+// for none: an accessibility event costs a keystroke's worth of D-Bus with the bridge on. It is
+// told without the words (Qt 6.4 sends such a change without the string), which is what makes
+// AT-SPI's client library read them again.
 class WordsOnDemand {
 public:
-    virtual QString accessibleWords() = 0;
+    virtual QString wordsName() const = 0;
+    virtual QString wordsDescription() = 0;
 
 protected:
     WordsOnDemand();
     ~WordsOnDemand() = default;
-    void descriptionChanged(QWidget *self) const;
+    void tellWordsChanged(QWidget *self);
+
+private:
+    QTimer *tell_ = nullptr;
 };
 
 // Qt 6.4's QLineEdit gives each character an empty run of text attributes, and Orca 43 builds

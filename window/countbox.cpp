@@ -35,10 +35,6 @@ CountBox::CountBox(int number, MessageArea *slot, QWidget *parent)
 void CountBox::setCount(const QString &count)
 {
     count_ = count;
-    // A label has no text a screen reader could read, so the name carries the count.
-    const QString name = QStringLiteral("Caratteri del messaggio %1: %2").arg(number_).arg(count);
-    if (accessibleName() != name)
-        setAccessibleName(name);
     showCount();
     wordsChanged();
 }
@@ -92,7 +88,7 @@ bool CountBox::settle()
     const QString slotWords = describeCount(count) + QStringLiteral(".\n") + bandLine_;
     if (slot_->accessibleDescription() != slotWords)
         slot_->setAccessibleDescription(slotWords);
-    descriptionChanged(this);
+    tellWordsChanged(this);
     return std::exchange(band_, band).value_or(band) != band;
 }
 
@@ -125,7 +121,13 @@ const QString &CountBox::describe()
     return description_;
 }
 
-QString CountBox::accessibleWords()
+// A label has no text a screen reader could read, so the name carries the count.
+QString CountBox::wordsName() const
+{
+    return QStringLiteral("Caratteri del messaggio %1: %2").arg(number_).arg(count_);
+}
+
+QString CountBox::wordsDescription()
 {
     return describe();
 }

@@ -18,9 +18,9 @@ class QEvent;
 // One slot's count box. It keeps the full count that the logic wrote and shows it smaller,
 // or in short, where it does not fit, never cut; it keeps the colour a handler gave it until
 // the handler is done; and it says in words how the count stands against the maximum and
-// what its slot makes as SMS: the accessible name carries the count at once, and so does
-// the slot's description with the band line; the tooltip and its own description, which
-// read the whole slot, are worked out only when they are read.
+// what its slot makes as SMS. The slot's description says the count and the band line at
+// every change; the box's accessible name (the count), its description and its tooltip,
+// which read the whole slot, are worked out only when they are read.
 class CountBox : public QLabel, public accessibility::WordsOnDemand {
     Q_OBJECT
 
@@ -43,7 +43,8 @@ public:
     // How the count stands against the maximum, as the first line of the tooltip words it.
     QString bandLine() const { return bandLine_; }
 
-    QString accessibleWords() override;
+    QString wordsName() const override;
+    QString wordsDescription() override;
 
 protected:
     bool event(QEvent *event) override;

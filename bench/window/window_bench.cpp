@@ -2,7 +2,9 @@
 // a keystroke in Form1 beside the same keystroke in a bare QPlainTextEdit and one read of
 // its text, a paste over a whole slot beside the same paste in a bare one, the evaluation
 // alone, each command on four slots beside setPlainText of four texts, and undoing each
-// command in the four slots. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// command in the four slots. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
+// bench/window/bridge-on.sh runs it on xcb with Qt's accessibility bridge on, as a screen reader or
+// any other AT-SPI client turns it on, where every edit also goes out as AT-SPI events.
 #include "window/form1.h"
 #include "window/messagearea.h"
 
@@ -10,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -338,6 +343,18 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Under bridge-on.sh the bridge comes on once Qt has asked the bus; nothing is timed before.
+    if (qEnvironmentVariableIsSet("VELMORA_BENCH_BRIDGE")) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!QAccessible::isActive() && waited.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        if (!QAccessible::isActive()) {
+            std::fputs("velmora-window-bench: the accessibility bridge did not come on\n", stderr);
+            return 1;
+        }
+        benchmark::AddCustomContext("accessibility bridge", "on, an AT-SPI client listening");
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
