@@ -80,8 +80,12 @@ bool CountBox::settle()
         return false;
     // Only the band at each edit: the length is known without reading the text.
     const std::size_t count = slot_->slotLength();
-    const velmora::Band band = velmora::bandOf(count, limit_);
-    bandLine_ = describeBand({count, limit_, band, {}, std::nullopt});
+    velmora::SlotReport standing;
+    standing.count = count;
+    standing.limit = limit_;
+    standing.band = velmora::bandOf(count, limit_);
+    const velmora::Band band = standing.band;
+    bandLine_ = describeBand(standing);
     // Orca 43 reads a text area's description on Where Am I after its name and line: the
     // count comes first there, as a number. A change of the focused area's description is
     // not spoken (Qt 6.4 sends it without the string), so typing adds nothing to the key echo.

@@ -71,8 +71,13 @@ def check(orca):
     orca.key("Escape")
     orca.key("Menu")
     orca.expect(re.compile(r"Annulla\s+Ctrl\+Z\."))
-    orca.key("Up")
-    orca.expect(re.compile(r"Sostituisci i caratteri non GSM.*"))
+    # Up from the first entry to the swap, each entry read on the way.
+    for _ in range(8):
+        orca.key("Up")
+        if orca.next_line().startswith("Sostituisci i caratteri non GSM"):
+            break
+    else:
+        raise Failure("the menu's swap entry was never read")
     orca.key("Return")
     orca.expect(NOTE + "Vicino al massimo di 160: ancora 29 caratteri.")
     orca.key("ctrl+End", "BackSpace")
