@@ -87,12 +87,16 @@ void NonGsmMarks::paint(QPainter &painter, const textmarks::View &view) const
     textmarks::paint(painter, view, appendRuns, style());
 }
 
-// Every block that the change touched, as it now stands.
+// Every block that the change touched, as it now stands. A command's change spans nearly
+// every block of a draft: it reads them all in one copy of the text, where a copy of each
+// block's text took a quarter of "No spazi doppi".
 void NonGsmMarks::countBlocks(int position, int added)
 {
+    const QString whole = added > 64 ? document_->toRawText() : QString();
     const QTextBlock last = document_->findBlock(position + added);
     for (QTextBlock block = document_->findBlock(position); block.isValid(); block = block.next()) {
-        const QString text = block.text();
+        const QString own = whole.isNull() ? block.text() : QString();
+        const QStringView text = whole.isNull() ? QStringView(own) : QStringView(whole).mid(block.position(), block.length() - 1);
         Counts counts;
         for (const QChar c : text) {
             counts.lineSeparators += c == QChar::LineSeparator;

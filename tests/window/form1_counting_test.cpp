@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
@@ -161,7 +162,8 @@ void Form1CountingTest::entering()
 
 // The count comes from the document's own sizes and a running count of its line separators
 // (Shift+Enter), which every kind of edit has to keep exact: the separators typed, split off
-// into a new block, merged with one, cut with a selection, pasted, undone and redone.
+// into a new block, merged with one, cut with a selection, pasted, joined by a command,
+// undone and redone.
 void Form1CountingTest::lineSeparatorsCounted()
 {
     QVERIFY(showForm());
@@ -199,6 +201,14 @@ void Form1CountingTest::lineSeparatorsCounted()
              keys(Qt::Key_A, Qt::ControlModifier);
              keys(Qt::Key_V, Qt::ControlModifier);
          }},
+        {"joined by Refresh, in one edit block",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral(" a\u2028 b\n\u2028c  d\u2028\ne\u2028 "));
+             keys(Qt::Key_V, Qt::ControlModifier);
+             control<QPushButton>(QStringLiteral("Command1"))->click();
+         }},
+        {"Refresh undone", [&] { keys(Qt::Key_Z, Qt::ControlModifier); }},
+        {"Refresh redone", [&] { keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
         {"assigned", [&] { edit->setPlainText(QStringLiteral("\u2028x\n\u2028")); }},
         {"cleared", [&] { edit->clear(); }},
     };
