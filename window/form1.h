@@ -20,6 +20,7 @@
 //   slotedits.h       the local edits by which an assignment changes a slot;
 //   nongsmmarks.h     the marks on a slot's characters outside GSM, and its count of
 //                     line separators;
+//   textmarks.h       how a kind of mark is drawn over a slot's painted text;
 //   smsdescription.h  the words of a count box's tooltip and accessible descriptions;
 //   platform.h        what differs between window systems (the task bar, the title-bar
 //                     text colour, the quit after the close);

@@ -13,13 +13,16 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using velmora::test::at;
@@ -95,6 +98,9 @@ private slots:
     void marksAreDisplayOnly();
     void marksReadable_data();
     void marksReadable();
+    void marksDrawnWhereTheyStand_data();
+    void marksDrawnWhereTheyStand();
+    void selectionKeepsItsLook();
 
     void menuKeepsTheStandardEntries_data();
     void menuKeepsTheStandardEntries();
@@ -290,6 +296,108 @@ void NonGsmTest::marksReadable()
     }
     QVERIFY2(glyph, "no dark glyph on the mark");
     QVERIFY2(underline, "no red underline in the mark");
+}
+
+void NonGsmTest::marksDrawnWhereTheyStand_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a short text") << QStringLiteral("ab \u201cc\u201d dei \u00c8\u00c8 \U0001F600 fine \u2014 ok");
+    QTest::newRow("the end of a long paragraph in many scripts")
+        << QString::fromStdU16String(velmora::test::refreshedByRule(velmora::test::mixedScriptText(250'000, 5)));
+}
+
+// On screen, every run of marked characters shows the mark's background, and no word of
+// plain letters does, at the start of a slot as at the end of a long paragraph.
+void NonGsmTest::marksDrawnWhereTheyStand()
+{
+    QFETCH(QString, text);
+
+    QVERIFY(showForm());
+    QPlainTextEdit *edit = slot(0);
+    selectAllAndPaste(edit, text);
+    QTextCursor end = edit->textCursor();
+    end.clearSelection();
+    edit->setTextCursor(end);
+    const QImage image = edit->viewport()->grab().toImage();
+    const QRgb amber = NonGsmMarks::style().background.rgb() & 0xFFFFFF;
+    const auto showsMark = [&](const QRect &area) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (image.rect().contains(x, y) && (image.pixel(x, y) & 0xFFFFFF) == amber)
+                    return true;
+            }
+        }
+        return false;
+    };
+
+    const QTextDocument *document = edit->document();
+    const int first = edit->cursorForPosition(QPoint(0, 0)).position();
+    const int last = edit->cursorForPosition(edit->viewport()->rect().bottomRight()).position();
+    int marksSeen = 0;
+    int wordsSeen = 0;
+    for (int from = first; from < last;) {
+        const bool marked = NonGsmMarks::marked(document->characterAt(from).unicode());
+        const bool letter = document->characterAt(from).unicode() < 0x80 && document->characterAt(from).isLetter();
+        int to = from + 1;
+        while (to < last && NonGsmMarks::marked(document->characterAt(to).unicode()) == marked &&
+               (marked || (document->characterAt(to).unicode() < 0x80 && document->characterAt(to).isLetter()) == letter))
+            ++to;
+        QTextCursor at(edit->document());
+        at.setPosition(from);
+        const QRect start = edit->cursorRect(at);
+        at.setPosition(to);
+        const QRect stop = edit->cursorRect(at);
+        // Whole on one visible line, wide enough to hold a pixel of its own. A combining mark
+        // after a word shares its last letter's glyph, and so its mark: such words are skipped.
+        if (start.top() == stop.top() && start.top() >= 0 && stop.bottom() < image.height() &&
+            std::abs(stop.left() - start.left()) > 3) {
+            const QRect area = QRect(QPoint(std::min(start.left(), stop.left()) + 1, start.top() + 1),
+                                     QPoint(std::max(start.left(), stop.left()) - 1, start.bottom() - 1));
+            if (marked) {
+                QVERIFY2(showsMark(area), qPrintable(QStringLiteral("no mark on %1 at %2").arg(text.mid(from, to - from)).arg(from)));
+                ++marksSeen;
+            } else if (letter && to - from >= 3 && !NonGsmMarks::marked(document->characterAt(to).unicode())) {
+                QVERIFY2(!showsMark(area), qPrintable(QStringLiteral("a mark on %1 at %2").arg(text.mid(from, to - from)).arg(from)));
+                ++wordsSeen;
+            }
+        }
+        from = to;
+    }
+    QVERIFY(marksSeen >= 2);
+    QVERIFY(wordsSeen >= 2);
+}
+
+// Selected, a marked character looks selected like any other, and the rest keep their marks.
+void NonGsmTest::selectionKeepsItsLook()
+{
+    QVERIFY(showForm());
+    QPlainTextEdit *edit = slot(0);
+    selectAllAndPaste(edit, QStringLiteral("ab \u00c8\u00c8\u00c8 cd \u00c8\u00c8\u00c8"));
+    QTextCursor selection(edit->document());
+    selection.setPosition(3);
+    selection.setPosition(6, QTextCursor::KeepAnchor);
+    edit->setTextCursor(selection);
+    const QImage image = edit->viewport()->grab().toImage();
+
+    const QRgb amber = NonGsmMarks::style().background.rgb() & 0xFFFFFF;
+    const QRgb highlight = edit->palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFF;
+    const auto colours = [&](int from, int to) {
+        QTextCursor at(edit->document());
+        at.setPosition(from);
+        const QRect start = edit->cursorRect(at);
+        at.setPosition(to);
+        const QRect area(QPoint(start.left() + 1, start.top() + 1), QPoint(edit->cursorRect(at).left() - 1, start.bottom() - 1));
+        QSet<QRgb> seen;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                seen << (image.pixel(x, y) & 0xFFFFFF);
+        }
+        return seen;
+    };
+    const QSet<QRgb> selected = colours(3, 6);
+    QVERIFY(selected.contains(highlight));
+    QVERIFY(!selected.contains(amber));
+    QVERIFY(colours(10, 13).contains(amber));
 }
 
 void NonGsmTest::menuKeepsTheStandardEntries_data()
