@@ -1,8 +1,9 @@
-// The window with long slots, each figure beside the toolkit's own cost in the same run:
-// a keystroke in Form1 beside the same keystroke in a bare QPlainTextEdit and one read of
-// its text, a paste over a whole slot beside the same paste in a bare one, the evaluation
-// alone, each command on four slots beside setPlainText of four texts, and undoing each
-// command in the four slots. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
+// The window with long slots, each figure beside the toolkit's own cost in the same run: a
+// keystroke in Form1 beside the same keystroke in a bare QPlainTextEdit, alone and beside a
+// label that counts, and one read of its text; a paste over a whole slot beside the same
+// paste in a bare one; the evaluation alone; each command on four slots beside setPlainText
+// of the four texts it makes, and undoing it in each slot beside setPlainText of the texts
+// it brings back. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // bench/window/bridge-on.sh runs it on xcb with Qt's accessibility bridge on, as a screen reader or
 // any other AT-SPI client turns it on, where every edit also goes out as AT-SPI events.
 #include "window/form1.h"
@@ -161,8 +162,23 @@ void BM_KeystrokeForm1(benchmark::State &state)
 {
     Form1 form;
     form.show();
-    slotOf(form, 0)->setPlainText(draftText(state.range(0), 1, state.range(1)));
-    typeAndErase(state, slotOf(form, 0));
+    QPlainTextEdit *slot = slotOf(form, 0);
+    slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
+    // The count box has its new count by the time the slot has repainted.
+    auto *box = form.findChild<QLabel *>(QStringLiteral("Label1(0)"));
+    const QString count = box->accessibleName();
+    slot->setFocus();
+    slot->moveCursor(QTextCursor::End);
+    press(slot, Qt::Key_X, QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    const bool followed = box->accessibleName() != count;
+    press(slot, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    if (!followed || box->accessibleName() != count) {
+        state.SkipWithError("the count box did not follow the keystroke");
+        return;
+    }
+    typeAndErase(state, slot);
 }
 
 // One iteration selects the whole slot and pastes the text over it with Ctrl+A, Ctrl+V,
@@ -237,7 +253,8 @@ void BM_SetPlainTextFourBare(benchmark::State &state)
 
 enum class Timed { Command, Undo };
 
-// A command on four fresh slots, or undoing it in each of them as Ctrl+Z would.
+// A command on four fresh slots, or undoing it in each of them as Ctrl+Z would, each slot
+// given the focus first.
 void command(benchmark::State &state, const char *button, Timed timed = Timed::Command)
 {
     const auto texts = fourTexts(state.range(0), state.range(1));
@@ -253,14 +270,22 @@ void command(benchmark::State &state, const char *button, Timed timed = Timed::C
             click->click();
             QCoreApplication::processEvents();
         }
-        state.ResumeTiming();
-        if (timed == Timed::Undo) {
-            for (int i = 0; i < 4; ++i)
-                slotOf(form, i)->undo();
-        } else {
+        if (timed == Timed::Command) {
+            state.ResumeTiming();
             click->click();
+            QCoreApplication::processEvents();
+            continue;
         }
-        QCoreApplication::processEvents();
+        // Ctrl+Z goes to the slot with the focus, which the user has given it beforehand.
+        for (int i = 0; i < 4; ++i) {
+            slotOf(form, i)->setFocus();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+            slotOf(form, i)->undo();
+            QCoreApplication::processEvents();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
     }
 }
 

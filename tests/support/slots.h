@@ -59,7 +59,8 @@ inline SlotText ucs2DraftText(std::size_t length, std::uint32_t seed)
 // dashes, an ellipsis, È, a no-break space), Hebrew and Arabic (right to left, a Persian word
 // with its joiner), Greek, Cyrillic, Chinese, letters with combining marks, and emoji (a
 // surrogate pair, a skin tone, a flag, a family joined by ZWJ), between blanks and now and
-// then a line break. About half of it is outside GSM, in short runs. The same seed gives
+// then a double blank or a line break, with blanks at both ends. About half of it is outside
+// GSM, in short runs. The same seed gives
 // the same text; no surrogate pair is cut.
 inline SlotText mixedScriptText(std::size_t length, std::uint32_t seed)
 {
@@ -76,16 +77,17 @@ inline SlotText mixedScriptText(std::size_t length, std::uint32_t seed)
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     };
-    SlotText text;
+    SlotText text = u"  ";
     text.reserve(length + 16);
     while (text.size() < length) {
         text += words[next() % std::size(words)];
-        text += next() % 24 == 0 ? u"\r\n" : u" ";
+        const auto pick = next() % 24;
+        text += pick == 0 ? u"\r\n" : pick == 1 ? u"  " : u" ";
     }
-    text.resize(length);
+    text.resize(length - 2);
     if (text.back() == u'\r' || (text.back() >= 0xD800 && text.back() < 0xDC00))
         text.back() = u'x';
-    return text;
+    return text + u"  ";
 }
 
 inline std::u16string_view withoutEndBlanks(std::u16string_view text)
