@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPixmap>
+#include <QMetaObject>
+#include <QScrollBar>
 #include <QPainter>
 #include <QString>
 #include <QTextDocument>
@@ -47,6 +49,11 @@ PartMarks::PartMarks(const MessageArea &area, const NonGsmMarks &nonGsm)
     , nonGsm_(nonGsm)
 {
     connect(area.document(), &QTextDocument::contentsChange, this, &PartMarks::changed);
+    // Scrolling moves the marks with the text; where they were drawn is no longer known.
+    connect(area.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        drawn_.clear();
+        area_.viewport()->update();
+    });
 }
 
 PartMarks::Style PartMarks::style()
@@ -162,10 +169,16 @@ void PartMarks::findUpTo(int end)
 
 void PartMarks::paint(QPainter &painter, const textmarks::View &view)
 {
-    shown_ = multiPart();
+    const bool shown = multiPart();
+    const auto encoding = nonGsm_.markedUnits() == 0 ? velmora::SmsEncoding::Gsm7Bit : velmora::SmsEncoding::Ucs2;
+    // Every mark goes, or every one moves, anywhere in the view.
+    if (shown != shown_ || (shown && encoding != encoding_)) {
+        drawn_.clear();
+        repaintLater(area_.viewport()->rect());
+    }
+    shown_ = shown;
     if (!shown_)
         return;
-    const auto encoding = nonGsm_.markedUnits() == 0 ? velmora::SmsEncoding::Gsm7Bit : velmora::SmsEncoding::Ucs2;
     if (encoding != encoding_) {
         encoding_ = encoding;
         starts_.clear();
@@ -202,8 +215,20 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
             const QTextLine line = block.layout()->lineForTextPosition(inBlock);
             if (!line.isValid())
                 continue;
-            const qreal x = origin.x() + line.cursorToX(inBlock);
             const qreal top = origin.y() + line.y();
+            // Placing a mark lays its line out again, which Qt has just thrown away: a line
+            // that this paint leaves alone keeps its mark as drawn, since an edit before it
+            // would have asked for it to be painted.
+            if (top > view.area.bottom() || top + line.height() < view.area.top()) {
+                const auto kept = std::find_if(before.begin(), before.end(),
+                                               [&start](const auto &drawn) { return drawn.first == start->position; });
+                if (kept != before.end())
+                    drawn_.push_back(*kept);
+                else
+                    repaintLater(QRectF(0, top, area_.viewport()->width(), line.height()).toAlignedRect());
+                continue;
+            }
+            const qreal x = origin.x() + line.cursorToX(inBlock);
             painter.fillRect(QRectF(x - 1, top, 2, line.height()), colours.bar);
             // The badge takes the upper part of the line, beside the bar.
             const QPixmap &number = badge(static_cast<int>(start - starts_.begin()) + 2, static_cast<int>(line.height()));
@@ -212,8 +237,9 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
             const QRect mark = QRectF(x - 1, top, number.width() + 2, line.height()).toAlignedRect();
             drawn_.emplace_back(start->position, mark);
             const bool there = std::any_of(before.begin(), before.end(), [&mark](const auto &drawn) { return drawn.second == mark; });
-            if (!there && !view.area.contains(mark))
-                area_.viewport()->update(mark);
+            const QRect shown = mark & area_.viewport()->rect();
+            if (!there && !shown.isEmpty() && !view.area.contains(QRectF(shown)))
+                repaintLater(shown);
         }
     });
 }
@@ -232,7 +258,7 @@ const QPixmap &PartMarks::badge(int part, int height)
     }
     QFont font = area_.font();
     font.setBold(true);
-    font.setPixelSize(std::max(7, static_cast<int>(height * 0.55)));
+    font.setPixelSize(std::max(8, static_cast<int>(height * 0.62 + 0.5)));
     const QString text = QString::number(part);
     const QFontMetrics metrics(font);
     const qreal ratio = area_.devicePixelRatioF();
@@ -249,6 +275,13 @@ const QPixmap &PartMarks::badge(int part, int height)
     painter.end();
     badges_.emplace_back(part, pixmap);
     return badges_.back().second;
+}
+
+// What a paint asks for is lost if asked for while it paints.
+void PartMarks::repaintLater(const QRect &rect) const
+{
+    QWidget *viewport = area_.viewport();
+    QMetaObject::invokeMethod(viewport, [viewport, rect] { viewport->update(rect); }, Qt::QueuedConnection);
 }
 
 bool PartMarks::markedAt(int position) const

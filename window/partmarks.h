@@ -10,9 +10,11 @@
 // Like the marks on characters outside GSM, they are paint only (textmarks.h), drawn over
 // them. Only what the view shows is worked out: the starts found so far are kept up to the
 // first change in the text, and each paint goes on from the last kept one to the end of
-// what it shows. An edit moves the starts after it, on lines whose text it did not touch
-// too: a keystroke repaints where the marks after it were drawn, and a paint that finds a
-// mark outside what it paints asks for it to be painted.
+// what it shows. Placing a mark lays its line out again, so a paint places only the marks on
+// the lines it paints. An edit moves the starts after it, on lines whose text it did not
+// touch too: a keystroke repaints where the marks after it were drawn, a larger edit, a
+// scroll or a change of encoding the whole view, and a paint that finds a mark it has not
+// drawn outside what it paints asks for that line to be painted.
 
 #include "textmarks.h"
 
@@ -67,6 +69,7 @@ private:
     void findUpTo(int end);
     void draw(QPainter &painter, const textmarks::View &view);
     const QPixmap &badge(int part, int height);
+    void repaintLater(const QRect &rect) const;
 
     const MessageArea &area_;
     const NonGsmMarks &nonGsm_;

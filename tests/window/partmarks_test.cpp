@@ -12,11 +12,13 @@
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,13 @@ std::vector<int> expectedStarts(const MessageArea &area)
     return positions;
 }
 
+void typeText(const QString &text)
+{
+    QWidget *target = QApplication::focusWidget();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 std::vector<int> shownStarts(MessageArea &area)
 {
     area.viewport()->grab();
@@ -68,6 +77,7 @@ private slots:
     void startsOfTheAnalysis_data();
     void startsOfTheAnalysis();
     void followEveryEdit();
+    void paintedAsAFullPaint();
     void onlyWhatTheViewShows();
     void displayOnly();
     void readable_data();
@@ -156,6 +166,50 @@ void PartMarksTest::followEveryEdit()
             break;
         }
         QCOMPARE(shownStarts(*area_), expectedStarts(*area_));
+    }
+}
+
+// What the screen shows after each edit, painted only where something changed, is what the
+// slot looks like painted whole: no mark is left behind where its part no longer begins.
+void PartMarksTest::paintedAsAFullPaint()
+{
+    area_->resize(337, 120);
+    area_->setPlainText(QString::fromStdU16String(velmora::test::draftText(400, 9)));
+    area_->setFocus();
+    QTest::qWait(0);
+    // A paint that finds every mark moved asks for a second one, after it.
+    const auto screenAndWhole = [this] {
+        QTest::qWait(20);
+        const QPoint corner = area_->viewport()->mapTo(area_.get(), QPoint(0, 0));
+        const QImage screen = area_->screen()->grabWindow(area_->winId(), corner.x(), corner.y(),
+                                                          area_->viewport()->width(), area_->viewport()->height()).toImage();
+        const QImage whole = area_->viewport()->grab().toImage();
+        return screen.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
+    };
+    QVERIFY(screenAndWhole());
+    const struct {
+        const char *edit;
+        std::function<void()> make;
+    } edits[] = {
+        {"a letter at the start", [this] { QTest::keyClick(area_.get(), Qt::Key_Home, Qt::ControlModifier); QTest::keyClicks(area_.get(), QStringLiteral("ab")); }},
+        {"a line break at the start", [this] { QTest::keyClick(area_.get(), Qt::Key_Return); }},
+        {"a letter at the end", [this] { QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier); QTest::keyClicks(area_.get(), QStringLiteral("xyz")); }},
+        {"a character outside GSM", [this] { typeText(QStringLiteral("\u00c8")); }},
+        {"erased again", [this] { QTest::keyClick(area_.get(), Qt::Key_Backspace); }},
+        {"back to one SMS", [this] { area_->selectAll(); typeText(QString(150, u'x')); }},
+        {"over it by one", [this] { QTest::keyClicks(area_.get(), QString(11, u'y')); }},
+        {"and back", [this] { QTest::keyClick(area_.get(), Qt::Key_Backspace); }},
+        {"undone", [this] { area_->undo(); area_->undo(); }},
+        {"scrolled and typed into", [this] {
+             area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->maximum());
+             QTest::qWait(20);
+             area_->setTextCursor(area_->cursorForPosition(area_->viewport()->rect().center()));
+             QTest::keyClicks(area_.get(), QStringLiteral("ciao"));
+         }},
+    };
+    for (const auto &edit : edits) {
+        edit.make();
+        QVERIFY2(screenAndWhole(), edit.edit);
     }
 }
 
