@@ -11,13 +11,17 @@
 #   make bench-window   the window with slots of 100,000 and 1,000,000 characters, and idle CPU
 #                       with the caret in a long paragraph in many scripts, beside a bare edit
 #                       and its keystrokes again with the accessibility bridge on, under Xvfb
+#   make monkey [SEED=N] [SECONDS=S] [ACTIONS=K]  random real X input on the sanitizer build under
+#                       Xvfb, its invariants checked as it goes; without SEED it picks one and says it
+#   make monkey-ci      the monkey with CI's fixed seeds
 
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
-.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-window
+.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-window \
+	monkey monkey-ci monkey-build
 
 all: build
 
@@ -85,11 +89,32 @@ SANITIZE_ENV = ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
+SANITIZE_CONFIGURE = cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+	-DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF $(CMAKE_FLAGS)
+
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-		-DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF $(CMAKE_FLAGS)
+	$(SANITIZE_CONFIGURE)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+
+# The monkey: one run per seed, each with its own X server, window manager, session bus and
+# AT-SPI registry; the program's output goes to $(SANITIZE_BUILD)/monkey/seed-N.log.
+SECONDS ?= 60
+MONKEY_CI_SEEDS = 1 2 3 4
+MONKEY_CI_SECONDS = 40
+monkey_run = $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
+	/usr/bin/python3 tests/monkey/monkey.py --program $(SANITIZE_BUILD)/bin/velmora-sms \
+	--log-dir $(SANITIZE_BUILD)/monkey --seconds $(2) $(if $(1),--seed $(1)) $(if $(ACTIONS),--actions $(ACTIONS))
+
+monkey-build: deps
+	$(SANITIZE_CONFIGURE)
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target velmora-sms
+
+monkey: monkey-build
+	$(call monkey_run,$(SEED),$(SECONDS))
+
+monkey-ci: monkey-build
+	@set -e; for seed in $(MONKEY_CI_SEEDS); do $(call monkey_run,$$seed,$(MONKEY_CI_SECONDS)); done
 
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz
