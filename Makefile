@@ -101,7 +101,7 @@ test-sanitize: deps
 # AT-SPI registry; the program's output goes to $(SANITIZE_BUILD)/monkey/seed-N.log.
 SECONDS ?= 60
 MONKEY_CI_SEEDS = 1 2 3 4
-MONKEY_CI_SECONDS = 40
+MONKEY_CI_SECONDS = 45
 monkey_run = $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
 	/usr/bin/python3 tests/monkey/monkey.py --program $(SANITIZE_BUILD)/bin/velmora-sms \
 	--log-dir $(SANITIZE_BUILD)/monkey --seconds $(2) $(if $(1),--seed $(1)) $(if $(ACTIONS),--actions $(ACTIONS))

@@ -82,6 +82,10 @@ def big_text(rng):
     return "".join(out)
 
 
+def abbreviated(text, most=60):
+    return repr(text) if len(text) <= most else repr(text[:most // 2]) + "..." + repr(text[-most // 2:])
+
+
 def utf16_units(text):
     return len(text.encode("utf-16-le")) // 2
 
@@ -155,7 +159,23 @@ class XImage(ctypes.Structure):
                 ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
 
 
+class XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xclient", XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+CLIENT_MESSAGE = 33
+STRUCTURE_NOTIFY = 1 << 17
+
+
 class Screen:
+    """The X server, read and pinged through Xlib."""
+
     def __init__(self):
         self.x = ctypes.CDLL("libX11.so.6")
         self.x.XOpenDisplay.restype = ctypes.c_void_p
@@ -170,6 +190,44 @@ class Screen:
         if not self.display:
             sys.exit("monkey: no X display")
         self.root = self.x.XDefaultRootWindow(self.display)
+        self.x.XInternAtom.restype = ctypes.c_ulong
+        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                      ctypes.POINTER(XEvent)]
+        self.x.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        self.x.XPending.argtypes = [ctypes.c_void_p]
+        self.x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
+        self.x.XFlush.argtypes = [ctypes.c_void_p]
+        self.protocols = self.x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        self.ping_atom = self.x.XInternAtom(self.display, b"_NET_WM_PING", 0)
+        # Qt sends its answer to a ping to whoever takes the root window's structure events.
+        self.x.XSelectInput(self.display, self.root, STRUCTURE_NOTIFY)
+        self.pings = 0
+
+    def ping(self, window, timeout):
+        """_NET_WM_PING: the program answers once it has handled every X event before it, the
+        input that xdotool has sent included. False if it does not answer in time."""
+        self.pings += 1
+        event = XEvent()
+        event.xclient.type = CLIENT_MESSAGE
+        event.xclient.window = window
+        event.xclient.message_type = self.protocols
+        event.xclient.format = 32
+        event.xclient.data[0] = self.ping_atom
+        event.xclient.data[1] = self.pings
+        event.xclient.data[2] = window
+        self.x.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.x.XFlush(self.display)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while self.x.XPending(self.display):
+                got = XEvent()
+                self.x.XNextEvent(self.display, ctypes.byref(got))
+                if (got.type == CLIENT_MESSAGE and got.xclient.data[0] == self.ping_atom
+                        and got.xclient.data[1] == self.pings):
+                    return True
+            time.sleep(0.005)
+        return False
 
     def pixels(self, left, top, width, height):
         image = self.x.XGetImage(self.display, self.root, left, top, width, height, ctypes.c_ulong(-1).value, 2)
@@ -379,6 +437,7 @@ class Monkey:
         self.history = collections.deque(maxlen=25)
         self.actions = 0
         self.closes = 0
+        self.missed_alt_f4 = 0
 
     # Input, all of it real X input through XTEST (xdotool), never sent to a window.
     def key(self, *keys):
@@ -406,8 +465,11 @@ class Monkey:
         run("xdotool", "mouseup", "1")
 
     def away(self):
-        """The pointer off the window, so that no tooltip covers a count box."""
-        run("xdotool", "mousemove", "2", "2")
+        """The pointer where no tooltip covers a count box: on the caption of the maximum,
+        which has none. Never on the desktop, where openbox takes a stray middle click for
+        its window list and the keys after it for the list's entries."""
+        x, y = self.point("Label2", 0.5, 0.5)
+        run("xdotool", "mousemove", str(x), str(y))
 
     # What a draw of the seed can be: each returns what it does, in words, and the deed.
     def draw(self):
@@ -580,7 +642,9 @@ class Monkey:
     def settled(self, timeout=30.0):
         """The state once the program has taken all input sent so far and stopped changing."""
         deadline = time.monotonic() + timeout
-        time.sleep(0.05)
+        if not self.screen.ping(int(self.window[0], 0), timeout):
+            self.alive()
+            raise Violation(f"the program has not taken the input sent to it in {timeout:g} s")
         previous = None
         while True:
             self.alive()
@@ -671,6 +735,10 @@ class Monkey:
     def request_close(self, method):
         if method == "alt+F4":
             run("xdotool", "windowactivate", "--sync", self.window[0], check=False)
+            # xdotool types a character outside the keymap by mapping it onto a spare key for
+            # a moment; openbox grabs its keys again after every such change, and an Alt+F4
+            # that comes in between reaches the program instead of the window manager.
+            time.sleep(0.3)
             self.key("alt+F4")
         elif method == "wmctrl":
             run("wmctrl", "-i", "-c", self.window[0])
@@ -692,15 +760,34 @@ class Monkey:
             self.click_on(buttons[name])
         else:
             # The window manager keeps the focus where the user last was when a window maps
-            # right after input (focus-stealing prevention), so the box is clicked first, as a
-            # user would before answering it with a key.
-            self.click_on(buttons[QUESTION])
+            # right after input (focus-stealing prevention), so the box is activated first,
+            # through the window manager: a click would also end a press that Qt still holds
+            # open from before, and so run, say, a middle-click paste while the question shows.
+            boxes = run("xdotool", "search", "--onlyvisible", "--pid", str(self.desktop.program.pid),
+                        "--name", "^Velmora SMS", check=False).stdout.split()
+            for box in boxes:
+                if box not in self.window:
+                    run("xdotool", "windowactivate", "--sync", box, check=False)
+            time.sleep(0.1)
             self.key(how)
 
     def close_request(self, method, how):
+        # Qt answers the ping as it reads the X events and hands input to the widgets a little
+        # later; a paste from a selection can take longer still. Nothing may be on its way
+        # when the texts are taken as they were before the question.
+        self.settled()
+        time.sleep(0.5)
         before = self.settled()
         self.request_close(method)
-        buttons = self.wait_question(True, 20)
+        buttons = self.wait_question(True, 10 if method == "alt+F4" else 30)
+        if not buttons and method == "alt+F4":
+            # Alt+F4 is openbox's binding: the program sees only the close request that
+            # openbox then sends, as from wmctrl. Openbox misses the key now and then, right
+            # after xdotool has changed the keymap to type a character outside it.
+            self.missed_alt_f4 += 1
+            method = "wmctrl, after openbox missed Alt+F4"
+            self.request_close("wmctrl")
+            buttons = self.wait_question(True, 30)
         if not buttons:
             raise Violation(f"a close request by {method} brought up no question {QUESTION!r}")
         self.closes += 1
@@ -708,9 +795,15 @@ class Monkey:
         if self.wait_question(False, 20) is False:
             raise Violation(f"the question stays after No by {how}")
         after = self.settled()
-        if after[:2] != before[:2]:
-            what = "the maximum" if after[0] != before[0] else "the texts"
-            raise Violation(f"No to the close question by {how} changed {what}")
+        changed = []
+        if after[0] != before[0]:
+            changed.append(f"the maximum from {before[0][:40]!r} to {after[0][:40]!r}")
+        for i in range(SLOTS):
+            if after[1][i] != before[1][i]:
+                changed.append(f"slot {i + 1} from {slot_length(before[1][i])} to {slot_length(after[1][i])} units "
+                               f"({abbreviated(before[1][i])} to {abbreviated(after[1][i])})")
+        if changed:
+            raise Violation(f"No to the close question by {how} changed " + "; ".join(changed))
 
     def finish(self):
         """Sì: the process ends with status 0 and no sanitizer report."""
@@ -781,6 +874,9 @@ def main():
             print("monkey: the last actions:", file=sys.stderr)
             for line in monkey.history:
                 print("    " + line, file=sys.stderr)
+        shot = os.path.join(args.log_dir, f"seed-{seed}.png")
+        if run("import", "-window", "root", shot, check=False).returncode == 0:
+            print(f"monkey: the screen at the failure: {shot}", file=sys.stderr)
         report = sanitizer_lines(desktop.report())
         if report:
             print("monkey: the program's sanitizer report (whole in " + log + "):", file=sys.stderr)
@@ -794,7 +890,8 @@ def main():
         raise
     desktop.stop()
     print(f"monkey: seed {seed}: {monkey.actions} actions in {elapsed:.1f} s ({monkey.actions / elapsed:.1f} a second), "
-          f"{monkey.closes} close requests answered; every check held, and Sì ended the program cleanly")
+          f"{monkey.closes} close requests answered ({monkey.missed_alt_f4} Alt+F4 missed by openbox); "
+          "every check held, and Sì ended the program cleanly")
     return 0
 
 
