@@ -305,20 +305,10 @@ WordsOnDemand::WordsOnDemand()
 
 void WordsOnDemand::tellWordsChanged(QWidget *self)
 {
-    if (!QAccessible::isActive())
-        return;
-    if (!tell_) {
-        tell_ = new QTimer(self);
-        tell_->setSingleShot(true);
-        tell_->setInterval(250);
-        QObject::connect(tell_, &QTimer::timeout, self, [self] {
-            for (const QAccessible::Event changed : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
-                QAccessibleEvent event(self, changed);
-                QAccessible::updateAccessibility(&event);
-            }
-        });
+    for (const QAccessible::Event changed : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+        QAccessibleEvent event(self, changed);
+        QAccessible::updateAccessibility(&event);
     }
-    tell_->start();
 }
 
 void readWhole(QLineEdit *field)

@@ -15,7 +15,6 @@
 
 
 class QAccessibleInterface;
-class QTimer;
 class QLineEdit;
 class QWidget;
 
@@ -58,10 +57,8 @@ private:
 };
 
 // A widget that works out its accessible name and description only when an assistive
-// technology reads them. Each change is told a moment after the last one, so that typing pays
-// for none: an accessibility event costs a keystroke's worth of D-Bus with the bridge on. It is
-// told without the words (Qt 6.4 sends such a change without the string), which is what makes
-// AT-SPI's client library read them again.
+// technology reads them. A change is told without the words (Qt 6.4 sends such a change
+// without the string), which is what makes AT-SPI's client library read them again.
 class WordsOnDemand {
 public:
     virtual QString wordsName() const = 0;
@@ -70,10 +67,7 @@ public:
 protected:
     WordsOnDemand();
     ~WordsOnDemand() = default;
-    void tellWordsChanged(QWidget *self);
-
-private:
-    QTimer *tell_ = nullptr;
+    static void tellWordsChanged(QWidget *self);
 };
 
 // Qt 6.4's QLineEdit gives each character an empty run of text attributes, and Orca 43 builds

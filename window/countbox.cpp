@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QPalette>
+#include <QTimer>
 
 #include <utility>
 
@@ -30,6 +31,18 @@ CountBox::CountBox(int number, MessageArea *slot, QWidget *parent)
     setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(number));
     // A count box has to show four digits.
     captionfit::mustFit(this, QStringLiteral("9999"));
+    // An accessibility event costs a keystroke's worth of D-Bus with the bridge on: typing
+    // sends the slot's one, the rest wait for a pause.
+    quiet_ = new QTimer(this);
+    quiet_->setSingleShot(true);
+    quiet_->setInterval(250);
+    connect(quiet_, &QTimer::timeout, this, &CountBox::editsPaused);
+    QAccessible::installActivationObserver(this);
+}
+
+CountBox::~CountBox()
+{
+    QAccessible::removeActivationObserver(this);
 }
 
 void CountBox::setCount(const QString &count)
@@ -92,8 +105,23 @@ bool CountBox::settle()
     const QString slotWords = describeCount(count) + QStringLiteral(".\n") + bandLine_;
     if (slot_->accessibleDescription() != slotWords)
         slot_->setAccessibleDescription(slotWords);
-    tellWordsChanged(this);
+    if (QAccessible::isActive())
+        quiet_->start();
     return std::exchange(band_, band).value_or(band) != band;
+}
+
+void CountBox::editsPaused()
+{
+    tellWordsChanged(this);
+    const QString slotWords = describeCount(slot_->slotLength()) + QStringLiteral(".\n") + describe();
+    if (slot_->accessibleDescription() != slotWords)
+        slot_->setAccessibleDescription(slotWords);
+}
+
+void CountBox::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        quiet_->start();
 }
 
 // A count that does not fit is shown smaller, or in short, never cut.

@@ -5,6 +5,7 @@
 #include "logic/report.h"
 #include "logic/types.h"
 
+#include <QAccessible>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -14,18 +15,21 @@
 
 class MessageArea;
 class QEvent;
+class QTimer;
 
 // One slot's count box. It keeps the full count that the logic wrote and shows it smaller,
 // or in short, where it does not fit, never cut; it keeps the colour a handler gave it until
 // the handler is done; and it says in words how the count stands against the maximum and
-// what its slot makes as SMS. The slot's description says the count and the band line at
-// every change; the box's accessible name (the count), its description and its tooltip,
-// which read the whole slot, are worked out only when they are read.
-class CountBox : public QLabel, public accessibility::WordsOnDemand {
+// what its slot makes as SMS. The box's accessible name (the count), its description and its
+// tooltip are worked out only when they are read. The slot's description says the count and
+// the band line at every change; once the edits pause, and only while a screen reader
+// listens, it gets the SMS lines too, which read the whole slot.
+class CountBox : public QLabel, public accessibility::WordsOnDemand, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
     CountBox(int number, MessageArea *slot, QWidget *parent);
+    ~CountBox() override;
 
     // The decimal count, as the logic wrote it.
     void setCount(const QString &count);
@@ -54,6 +58,8 @@ private:
     void wordsChanged();
     // The tooltip's words, brought up to date if the count or the slot changed.
     const QString &describe();
+    void editsPaused();
+    void accessibilityActiveChanged(bool active) override;
 
     int number_;
     MessageArea *slot_;
@@ -67,4 +73,6 @@ private:
     bool changed_ = false;
     std::optional<velmora::Band> band_;
     QString bandLine_;
+    // Runs out once the edits pause.
+    QTimer *quiet_;
 };

@@ -1,5 +1,5 @@
 """What Orca says of the program, driven with the keyboard alone: the maximum read whole, each
-count box in flat review, the count first on Where Am I, each band change of the slot being
+count box in flat review, the count first on Where Am I and the SMS lines after the band, each band change of the slot being
 edited spoken once (typing, undo, redo, paste, a new maximum, the swap, a command) and nothing
 else, what each command changed, and the context menu opened by the Menu key and by Shift+F10
 with its first entry read."""
@@ -9,6 +9,12 @@ import sys
 from orca_session import Failure, run
 
 NOTE = "notification "
+
+
+def where_am_i(count_and_band):
+    """A slot's description right after an edit: the count and the band at once, the SMS lines
+    once the edits have paused for a moment."""
+    return re.compile(re.escape(count_and_band) + r"( \d+ SMS .*)?")
 
 
 def check(orca):
@@ -32,7 +38,7 @@ def check(orca):
     # Into slot 1: its name, line and the count before the band.
     orca.key("Tab")
     orca.expect("Messaggio 1 text.")
-    orca.expect("150 caratteri. Vicino al massimo di 160: ancora 10 caratteri.")
+    orca.expect("150 caratteri. Vicino al massimo di 160: ancora 10 caratteri. 1 SMS (GSM 7 bit), ancora 10 caratteri.")
     orca.key("ctrl+End")
     orca.type("a")
     orca.expect(NOTE + "Quasi al massimo di 160: ancora 9 caratteri.")
@@ -40,7 +46,7 @@ def check(orca):
     orca.type("b")
     orca.expect("b")
     orca.key("KP_Enter")
-    orca.expect("152 caratteri. Quasi al massimo di 160: ancora 8 caratteri.")
+    orca.expect(where_am_i("152 caratteri. Quasi al massimo di 160: ancora 8 caratteri."))
 
     orca.key("ctrl+z")
     orca.expect(NOTE + "Vicino al massimo di 160: ancora 10 caratteri.")
@@ -51,7 +57,7 @@ def check(orca):
     orca.key("ctrl+a", "ctrl+v")
     orca.expect(NOTE + "Entro il massimo di 160: ancora 159 caratteri.")
     orca.key("KP_Enter")
-    orca.expect("1 carattere. Entro il massimo di 160: ancora 159 caratteri.")
+    orca.expect(where_am_i("1 carattere. Entro il massimo di 160: ancora 159 caratteri."))
 
     # A new maximum, and the old one back; the field is read whole on Shift+Tab too.
     orca.key("shift+Tab")
