@@ -1,7 +1,9 @@
 // The SMS analysis of long texts, timed beside two passes over the same texts in the same
 // run: a plain copy, and a floor that reads every unit once and counts those above 7-bit
 // ASCII, 16 at a time with SSE2, which is as little as any analysis can do. The counters
-// x_copy and x_floor are the analysis's time over theirs.
+// x_copy and x_floor are the analysis's time over theirs. Then the part starts and saving
+// cut beside the analysis.
+#include "logic/parts.h"
 #include "logic/sms.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +127,32 @@ void SmsAnalysis(benchmark::State &state, bool unicode)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(length));
 }
 
+// What the words of a slot of more than one SMS add to its analysis: where its first parts
+// begin and the cut that saves one, beside the analysis of the same texts in the same run
+// (the counter x_analysis).
+void SmsPartsAndCut(benchmark::State &state, bool unicode)
+{
+    const auto length = static_cast<std::size_t>(state.range(0));
+    std::vector<std::u16string> texts;
+    for (std::size_t k = 0; k < batchFor(length); ++k)
+        texts.push_back(smsDraft(length, unicode, static_cast<std::uint32_t>(k + 1)));
+    double analysisSeconds = 0;
+    double partsSeconds = 0;
+    for (auto _ : state) {
+        analysisSeconds += secondsPerText(texts, [](const std::u16string &text) {
+            benchmark::DoNotOptimize(analyseSms(text));
+        });
+        const double seconds = secondsPerText(texts, [](const std::u16string &text) {
+            const SmsSummary summary = analyseSms(text);
+            benchmark::DoNotOptimize(partStarts(text, summary, 10));
+            benchmark::DoNotOptimize(savingCut(text, summary));
+        });
+        state.SetIterationTime(seconds);
+        partsSeconds += seconds;
+    }
+    state.counters["x_analysis"] = partsSeconds / analysisSeconds;
+}
+
 void Sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -132,6 +160,8 @@ void Sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK_CAPTURE(SmsAnalysis, Gsm, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(SmsAnalysis, Ucs2, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(SmsPartsAndCut, Gsm, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(SmsPartsAndCut, Ucs2, true)->Apply(Sizes);
 
 } // namespace
 } // namespace velmora

@@ -242,6 +242,12 @@ bool isGsmCharacter(char32_t c)
     return gsmSeptets(c) != 0;
 }
 
+std::size_t firstNonGsmUnit(std::u16string_view text)
+{
+    PartFiller filler(GsmPart);
+    return fillGsm(text, filler);
+}
+
 std::size_t gsmSeptetsOf(char32_t c)
 {
     return gsmSeptets(c);

@@ -62,6 +62,9 @@ SmsSummary analyseSms(std::u16string_view text);
 // No surrogate, paired or not, is.
 bool isGsmCharacter(char32_t c);
 
+// The index of the first unit of text outside the GSM alphabet, or the text's size.
+std::size_t firstNonGsmUnit(std::u16string_view text);
+
 // The septets c takes in GSM 7 bit: 1 in the basic set, 2 in the extension, 0 outside.
 std::size_t gsmSeptetsOf(char32_t c);
 

@@ -109,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"LastNonGsmGoesToTwo", repeated(u"a", 200) + u"\u00C8", SavingCut{1, 2}},
         CutCase{"LastNonGsmGoesToOne", repeated(u"a", 150) + u"\u00C8", SavingCut{1, 1}},
         CutCase{"LastNonGsmGoesNotFarEnough", repeated(u"]", 100) + u"\u00C8", SavingCut{21, 1}},
+        CutCase{"LastNonGsmAfterExtensionsThatFillParts", repeated(u"]", 229) + u"\u00C8", SavingCut{2, 3}},
+        CutCase{"LfBeginsTheLastPart", repeated(u"a", 305) + u"\r\n" + repeated(u"a", 10), SavingCut{12, 2}},
+        CutCase{"PairEndsTheLastPart", u"\u00C8" + repeated(u"a", 133) + Emoji + repeated(u"a", 5) + Emoji, SavingCut{9, 2}},
         CutCase{"NonGsmKeptAtTheStart", u"\u201C" + repeated(u"a", 148) + u"\u201D", SavingCut{16, 2}},
         // A pair goes whole.
         CutCase{"PairAtTheEdge", repeated(u"a", 68) + Emoji + u"a", SavingCut{1, 1}},
