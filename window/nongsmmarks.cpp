@@ -8,6 +8,7 @@
 #include <QTextBlockUserData>
 #include <QTextDocument>
 
+#include <array>
 #include <utility>
 
 namespace {
@@ -92,6 +93,13 @@ void NonGsmMarks::paint(QPainter &painter, const textmarks::View &view) const
 // block's text took a quarter of "No spazi doppi".
 void NonGsmMarks::countBlocks(int position, int added)
 {
+    // Most of a text is ASCII, where a table answers at once.
+    static const std::array<bool, 128> asciiMarked = [] {
+        std::array<bool, 128> table{};
+        for (char16_t unit = 0; unit < table.size(); ++unit)
+            table[unit] = marked(unit);
+        return table;
+    }();
     const QString whole = added > 64 ? document_->toRawText() : QString();
     const QTextBlock last = document_->findBlock(position + added);
     for (QTextBlock block = document_->findBlock(position); block.isValid(); block = block.next()) {
@@ -99,8 +107,13 @@ void NonGsmMarks::countBlocks(int position, int added)
         const QStringView text = whole.isNull() ? QStringView(own) : QStringView(whole).mid(block.position(), block.length() - 1);
         Counts counts;
         for (const QChar c : text) {
-            counts.lineSeparators += c == QChar::LineSeparator;
-            counts.markedUnits += marked(c.unicode());
+            const char16_t unit = c.unicode();
+            if (unit < asciiMarked.size()) {
+                counts.markedUnits += asciiMarked[unit];
+                continue;
+            }
+            counts.lineSeparators += unit == QChar::LineSeparator;
+            counts.markedUnits += marked(unit);
         }
         if (auto *known = static_cast<BlockCounts *>(block.userData()))
             known->set(counts);
