@@ -6,6 +6,7 @@
 // it brings back. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // bench/window/bridge-on.sh runs it on xcb with Qt's accessibility bridge on, as a screen reader or
 // any other AT-SPI client turns it on, where every edit also goes out as AT-SPI events.
+#include "window/countbox.h"
 #include "window/form1.h"
 #include "window/messagearea.h"
 
@@ -165,16 +166,16 @@ void BM_KeystrokeForm1(benchmark::State &state)
     QPlainTextEdit *slot = slotOf(form, 0);
     slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
     // The count box has its new count by the time the slot has repainted.
-    auto *box = form.findChild<QLabel *>(QStringLiteral("Label1(0)"));
-    const QString count = box->accessibleName();
+    auto *box = form.findChild<CountBox *>(QStringLiteral("Label1(0)"));
+    const QString count = box->wordsName();
     slot->setFocus();
     slot->moveCursor(QTextCursor::End);
     press(slot, Qt::Key_X, QStringLiteral("x"));
     QCoreApplication::processEvents();
-    const bool followed = box->accessibleName() != count;
+    const bool followed = box->wordsName() != count;
     press(slot, Qt::Key_Backspace);
     QCoreApplication::processEvents();
-    if (!followed || box->accessibleName() != count) {
+    if (!followed || box->wordsName() != count) {
         state.SkipWithError("the count box did not follow the keystroke");
         return;
     }
