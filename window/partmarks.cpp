@@ -216,6 +216,8 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
             if (!line.isValid())
                 continue;
             const qreal top = origin.y() + line.y();
+            if (top > area_.viewport()->height() || top + line.height() < 0)
+                continue;
             // Placing a mark lays its line out again, which Qt has just thrown away: a line
             // that this paint leaves alone keeps its mark as drawn, since an edit before it
             // would have asked for it to be painted.
@@ -236,10 +238,6 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
             painter.drawPixmap(corner, number);
             const QRect mark = QRectF(x - 1, top, number.width() + 2, line.height()).toAlignedRect();
             drawn_.emplace_back(start->position, mark);
-            const bool there = std::any_of(before.begin(), before.end(), [&mark](const auto &drawn) { return drawn.second == mark; });
-            const QRect shown = mark & area_.viewport()->rect();
-            if (!there && !shown.isEmpty() && !view.area.contains(QRectF(shown)))
-                repaintLater(shown);
         }
     });
 }

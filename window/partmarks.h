@@ -14,7 +14,7 @@
 // the lines it paints. An edit moves the starts after it, on lines whose text it did not
 // touch too: a keystroke repaints where the marks after it were drawn, a larger edit, a
 // scroll or a change of encoding the whole view, and a paint that finds a mark it has not
-// drawn outside what it paints asks for that line to be painted.
+// drawn on a line outside what it paints asks for that line to be painted.
 
 #include "textmarks.h"
 
