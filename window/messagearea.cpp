@@ -6,17 +6,20 @@
 
 #include "logic/lookalikes.h"
 
+#include <QAbstractUndoItem>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -96,16 +99,47 @@ std::size_t MessageArea::slotLength() const
            marks_->lineSeparators();
 }
 
+class MessageArea::CaretStep : public QAbstractUndoItem {
+public:
+    CaretStep(MessageArea *area, Caret before, Caret after) : area_(area), before_(before), after_(after) {}
+
+    void undo() override
+    {
+        if (area_)
+            area_->placeCaretLater(before_);
+    }
+    void redo() override
+    {
+        if (area_)
+            area_->placeCaretLater(after_);
+    }
+
+private:
+    QPointer<MessageArea> area_;
+    Caret before_;
+    Caret after_;
+};
+
 // Local edits in one edit block, so that the change is one undo step and a long text is not
-// laid out again whole; closing the block emits textChanged once.
+// laid out again whole; closing the block emits textChanged once. The caret, or the
+// selection, keeps its place among the characters that stay, and is in view.
 bool MessageArea::assign(std::u16string_view text)
 {
     QTextDocument *doc = document();
     const QString current = doc->toRawText();
-    const std::vector<slotedits::Edit> edits =
-        slotedits::editsFor({reinterpret_cast<const char16_t *>(current.utf16()), std::size_t(current.size())}, text);
+    const std::u16string_view document{reinterpret_cast<const char16_t *>(current.utf16()), std::size_t(current.size())};
+    const std::vector<slotedits::Edit> edits = slotedits::editsFor(document, text);
     if (edits.empty())
         return false;
+
+    const QTextCursor user = textCursor();
+    const Caret before{user.anchor(), user.position()};
+    if (group_ != Group::Edited)
+        groupCaret_ = before;
+    const auto moved = [&](int position) {
+        return static_cast<int>(slotedits::mapPosition(document, text, edits, static_cast<std::size_t>(position)));
+    };
+    const Caret after{moved(before.anchor), moved(before.position)};
 
     // Qt walks all the laid-out lines of a paragraph at every edit in it: thousands of edits
     // in one long paragraph took seconds. The edited range is laid out afresh anyway.
@@ -116,7 +150,9 @@ bool MessageArea::assign(std::u16string_view text)
             block.layout()->clearLayout();
     }
 
-    QTextCursor cursor(doc);
+    // Where the block begins is where Qt's own undo puts the caret. A copy of the caret, as
+    // moving a cursor outside an edit block would lay out its whole paragraph.
+    QTextCursor cursor = user;
     if (group_ == Group::Edited)
         cursor.joinPreviousEditBlock();
     else
@@ -131,10 +167,35 @@ bool MessageArea::assign(std::u16string_view text)
             cursor.insertText(QString::fromUtf16(text.data() + edit->textFrom,
                                                  static_cast<qsizetype>(edit->textTo - edit->textFrom)));
     }
+    doc->appendUndoItem(new CaretStep(this, groupCaret_, after));
     cursor.endEditBlock();
     if (group_ == Group::Open)
         group_ = Group::Edited;
+    placeCaret(after);
     return true;
+}
+
+void MessageArea::placeCaret(Caret caret)
+{
+    const int end = document()->characterCount() - 1;
+    QTextCursor cursor(document());
+    cursor.setPosition(std::clamp(caret.anchor, 0, end));
+    cursor.setPosition(std::clamp(caret.position, 0, end), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void MessageArea::placeCaretLater(Caret caret)
+{
+    laterCaret_ = caret;
+    if (std::exchange(caretPending_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            caretPending_ = false;
+            placeCaret(laterCaret_);
+        },
+        Qt::QueuedConnection);
 }
 
 void MessageArea::beginEditGroup()

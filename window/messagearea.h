@@ -62,6 +62,18 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A caret, or a selection from its anchor to its position.
+    struct Caret {
+        int anchor;
+        int position;
+    };
+    // Part of an assignment's undo step: it puts the caret where it stood before the step
+    // when the step is undone and where the step left it when it is redone.
+    class CaretStep;
+
+    void placeCaret(Caret caret);
+    // Once the toolkit, which puts the caret where the step's first or last edit was, is done.
+    void placeCaretLater(Caret caret);
     void showMenu(const QPoint &position);
     void keepCaretLayout();
     void addMessageEntries(QMenu &menu);
@@ -70,6 +82,10 @@ private:
     // Whether an edit group is open and whether it has edited the slot yet.
     enum class Group { None, Open, Edited };
     Group group_ = Group::None;
+    // Where the caret stood before the group's first assignment.
+    Caret groupCaret_{0, 0};
+    Caret laterCaret_{0, 0};
+    bool caretPending_ = false;
     NonGsmMarks *marks_;
     PartMarks *partMarks_;
     // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.

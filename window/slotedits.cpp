@@ -1,6 +1,7 @@
 #include "slotedits.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace slotedits {
@@ -70,7 +71,81 @@ std::size_t readLengthOf(std::u16string_view document)
     return document.size() + lineBreaks;
 }
 
+bool isBlankLike(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F' || c == u'\u205F' || c == u'\u3000' ||
+           (c >= u'\u2000' && c <= u'\u200A') || isLineBreak(c);
+}
+
+bool isInvisible(char16_t c)
+{
+    return (c >= u'\u200B' && c <= u'\u200D') || c == u'\u00AD' || c == u'\u2060' || c == u'\uFEFF';
+}
+
+// How many text characters from `at` make one document character: CR LF is one line break.
+std::size_t unitLength(std::u16string_view text, std::size_t at)
+{
+    return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+}
+
+std::size_t documentLength(std::u16string_view text)
+{
+    std::size_t length = 0;
+    for (std::size_t t = 0; t < text.size(); t += unitLength(text, t))
+        ++length;
+    return length;
+}
+
+// How many document characters of the edit's new text come before `position`, which lies
+// inside the edit.
+std::size_t offsetWithin(std::u16string_view document, std::u16string_view text, const Edit &edit,
+                         std::size_t position)
+{
+    const std::u16string_view inserted = text.substr(0, edit.textTo);
+    std::size_t p = edit.from;
+    std::size_t t = edit.textFrom;
+    std::size_t offset = 0;
+    const auto take = [&] {
+        t += unitLength(inserted, t);
+        ++offset;
+    };
+    while (p < position && t < edit.textTo) {
+        const char16_t c = document[p];
+        if (readsAs(c, inserted, t)) {
+            take();
+        } else if (isBlankLike(c) && isBlankLike(inserted[t])) {
+            for (std::size_t n = 0; n < readLength(c) && t < edit.textTo && isBlankLike(inserted[t]); ++n)
+                take();
+        } else if (!isBlankLike(c) && !isInvisible(c)) {
+            // One character written as a few, up to where the document's next one is read.
+            take();
+            for (std::size_t n = 1; n < 4 && t < edit.textTo && !(p + 1 < edit.to && readsAs(document[p + 1], inserted, t));
+                 ++n)
+                take();
+        }
+        ++p;
+    }
+    return offset;
+}
+
 } // namespace
+
+std::size_t mapPosition(std::u16string_view document, std::u16string_view text, const std::vector<Edit> &edits,
+                        std::size_t position)
+{
+    // The new position less the old one, once past the edits so far.
+    std::ptrdiff_t shift = 0;
+    for (const Edit &edit : edits) {
+        if (position <= edit.from)
+            break;
+        const std::size_t length = documentLength(text.substr(edit.textFrom, edit.textTo - edit.textFrom));
+        if (position < edit.to)
+            return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(edit.from) + shift) +
+                   std::min(offsetWithin(document, text, edit, position), length);
+        shift += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(edit.to - edit.from);
+    }
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position) + shift);
+}
 
 std::vector<Edit> editsFor(std::u16string_view document, std::u16string_view text)
 {

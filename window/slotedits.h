@@ -29,4 +29,13 @@ struct Edit {
 // in order only deletes. Any other text replaces the middle whole.
 std::vector<Edit> editsFor(std::u16string_view document, std::u16string_view text);
 
+// Where a position in the document lands once the edits have made it read as the text, in
+// the document's own positions: before an edit or at its start it stays, at its end or
+// after it moves with the text. Inside an edit the characters are paired up as the
+// program's commands change them (a line break or special space becoming blanks, blanks and
+// invisible characters going, one character becoming a few), so that a caret keeps its
+// place among the characters that stay.
+std::size_t mapPosition(std::u16string_view document, std::u16string_view text, const std::vector<Edit> &edits,
+                        std::size_t position);
+
 } // namespace slotedits
