@@ -87,11 +87,12 @@ void PartMarks::changed(int position, int removed, int added)
         area_.viewport()->update();
         return;
     }
+    const auto moved = std::find_if(drawn_.begin(), drawn_.end(), [from](const auto &drawn) { return drawn.first >= from; });
+    if (moved == drawn_.end())
+        return;
     const int margin = 2 * QFontMetrics(area_.font()).maxWidth();
-    for (const auto &[at, mark] : drawn_) {
-        if (at >= from)
-            area_.viewport()->update(mark.adjusted(-margin, 0, margin, 0));
-    }
+    for (auto mark = moved; mark != drawn_.end(); ++mark)
+        area_.viewport()->update(mark->second.adjusted(-margin, 0, margin, 0));
 }
 
 // Goes on from the last start found, where its part is empty, to position end at least.
