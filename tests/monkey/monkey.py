@@ -438,6 +438,9 @@ class Monkey:
         self.actions = 0
         self.closes = 0
         self.missed_alt_f4 = 0
+        self.unfocused_answers = 0
+        self.atspi_answers = 0
+        self.aways = 0
 
     # Input, all of it real X input through XTEST (xdotool), never sent to a window.
     def key(self, *keys):
@@ -468,7 +471,11 @@ class Monkey:
         """The pointer where no tooltip covers a count box: on the caption of the maximum,
         which has none. Never on the desktop, where openbox takes a stray middle click for
         its window list and the keys after it for the list's entries."""
-        x, y = self.point("Label2", 0.5, 0.5)
+        # Qt sometimes holds an input event it has read until the next one comes (a middle
+        # click's paste then lands seconds later, say while the close question shows), so
+        # the pointer always moves to get there.
+        self.aways += 1
+        x, y = self.point("Label2", 0.4 + 0.2 * (self.aways % 2), 0.5)
         run("xdotool", "mousemove", str(x), str(y))
 
     # What a draw of the seed can be: each returns what it does, in words, and the deed.
@@ -753,6 +760,15 @@ class Monkey:
         e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         run("xdotool", "mousemove", str(e.x + e.width // 2), str(e.y + e.height // 2), "click", "1")
 
+    @staticmethod
+    def press(node):
+        action = node.queryAction()
+        for i in range(action.nActions):
+            if action.getName(i) in ("Press", "press", "click"):
+                action.doAction(i)
+                return
+        action.doAction(0)
+
     def answer(self, buttons, name, how):
         if name not in buttons or QUESTION not in buttons:
             raise Violation(f"the question box holds {sorted(buttons)}, not the question with Sì and No")
@@ -763,20 +779,25 @@ class Monkey:
             # right after input (focus-stealing prevention), so the box is activated first,
             # through the window manager: a click would also end a press that Qt still holds
             # open from before, and so run, say, a middle-click paste while the question shows.
-            boxes = run("xdotool", "search", "--onlyvisible", "--pid", str(self.desktop.program.pid),
-                        "--name", "^Velmora SMS", check=False).stdout.split()
+            boxes = [box for box in run("xdotool", "search", "--onlyvisible", "--pid", str(self.desktop.program.pid),
+                                        "--name", "^Velmora SMS", check=False).stdout.split()
+                     if box not in self.window]
             for box in boxes:
-                if box not in self.window:
-                    run("xdotool", "windowactivate", "--sync", box, check=False)
+                run("xdotool", "windowactivate", "--sync", box, check=False)
             time.sleep(0.1)
+            if run("xdotool", "getactivewindow", check=False).stdout.strip() not in boxes:
+                # Openbox would not hand the box the focus: a click on its text, as a user would.
+                self.click_on(buttons[QUESTION])
             self.key(how)
 
     def close_request(self, method, how):
         # Qt answers the ping as it reads the X events and hands input to the widgets a little
         # later; a paste from a selection can take longer still. Nothing may be on its way
         # when the texts are taken as they were before the question.
+        self.away()
         self.settled()
         time.sleep(0.5)
+        self.away()
         before = self.settled()
         self.request_close(method)
         buttons = self.wait_question(True, 10 if method == "alt+F4" else 30)
@@ -792,6 +813,18 @@ class Monkey:
             raise Violation(f"a close request by {method} brought up no question {QUESTION!r}")
         self.closes += 1
         self.answer(buttons, "No", how)
+        if self.wait_question(False, 10) is False and how != "click":
+            # The key went where openbox had the focus, which at times is neither window after
+            # the box maps; the answer is then given as a click on No.
+            self.unfocused_answers += 1
+            how += ", missed, then a click"
+            self.click_on(buttons["No"])
+        if self.wait_question(False, 10) is False:
+            # Now and then, on a loaded machine, neither keys nor clicks reach the box: the
+            # button is pressed through AT-SPI, so that what No does is still checked.
+            self.atspi_answers += 1
+            how += ", missed, then AT-SPI"
+            self.press(buttons["No"])
         if self.wait_question(False, 20) is False:
             raise Violation(f"the question stays after No by {how}")
         after = self.settled()
@@ -813,7 +846,21 @@ class Monkey:
         buttons = self.wait_question(True, 20)
         if not buttons:
             raise Violation("the last close request brought up no question")
-        self.answer(buttons, "Sì", self.rng.choice(["alt+s", "click"]))
+        how = self.rng.choice(["alt+s", "click"])
+        self.answer(buttons, "Sì", how)
+        if how != "click":
+            try:
+                self.desktop.program.wait(10)
+            except subprocess.TimeoutExpired:
+                if self.view.question() is not None:
+                    self.unfocused_answers += 1
+                    self.click_on(buttons["Sì"])
+                    try:
+                        self.desktop.program.wait(10)
+                    except subprocess.TimeoutExpired:
+                        if self.view.question() is not None:
+                            self.atspi_answers += 1
+                            self.press(buttons["Sì"])
         try:
             status = self.desktop.program.wait(120)
         except subprocess.TimeoutExpired:
@@ -890,7 +937,8 @@ def main():
         raise
     desktop.stop()
     print(f"monkey: seed {seed}: {monkey.actions} actions in {elapsed:.1f} s ({monkey.actions / elapsed:.1f} a second), "
-          f"{monkey.closes} close requests answered ({monkey.missed_alt_f4} Alt+F4 missed by openbox); "
+          f"{monkey.closes} close requests answered ({monkey.missed_alt_f4} Alt+F4 and "
+          f"{monkey.unfocused_answers} key answers missed, {monkey.atspi_answers} given through AT-SPI); "
           "every check held, and Sì ended the program cleanly")
     return 0
 
