@@ -1,5 +1,6 @@
 // The local edits that turn a slot's document into a new text, checked on plain strings:
-// applied to the document's text they must make it read as the new text.
+// applied to the document's text they must make it read as the new text; and where a
+// caret lands through them.
 #include "window/slotedits.h"
 
 #include <QString>
@@ -64,6 +65,8 @@ private slots:
     void edits_data();
     void edits();
     void anyTextReadsRight();
+    void mapPosition_data();
+    void mapPosition();
 };
 
 void SlotEditsTest::edits_data()
@@ -154,6 +157,41 @@ void SlotEditsTest::anyTextReadsRight()
         QVERIFY2(readAs(applied(document, text, edits)) == text, qPrintable(QStringLiteral("sample %1").arg(sample)));
         QCOMPARE(edits.empty(), read == text);
     }
+}
+
+// A caret keeps its place among the characters that stay, as each command changes them.
+void SlotEditsTest::mapPosition_data()
+{
+    QTest::addColumn<std::u16string>("document");
+    QTest::addColumn<std::u16string>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("moved");
+
+    QTest::newRow("before a removed run it stays") << std::u16string(u"ab   c") << std::u16string(u"ab c") << 1 << 1;
+    QTest::newRow("after a removed run it moves back") << std::u16string(u"a   b") << std::u16string(u"a b") << 4 << 2;
+    QTest::newRow("inside a removed run it goes to its start")
+        << std::u16string(u"a   b") << std::u16string(u"a b") << 3 << 2;
+    QTest::newRow("a line break written as two blanks")
+        << std::u16string(u"a\u2029b") << std::u16string(u"a  b") << 2 << 3;
+    QTest::newRow("one character written as three") << std::u16string(u"x\u2026y") << std::u16string(u"x...y") << 2 << 4;
+    QTest::newRow("at the start of a swapped character it stays")
+        << std::u16string(u"x\u2026y") << std::u16string(u"x...y") << 1 << 1;
+    QTest::newRow("trimmed ends and line breaks in one replacement")
+        << std::u16string(u"  a\u2029bc  ") << std::u16string(u"a  bc") << 5 << 4;
+    QTest::newRow("a CR LF put in is one document character")
+        << std::u16string(u"ab") << std::u16string(u"a\r\nb") << 2 << 3;
+    QTest::newRow("an invisible character that goes") << std::u16string(u"a\u200Bb") << std::u16string(u"ab") << 2 << 1;
+}
+
+void SlotEditsTest::mapPosition()
+{
+    QFETCH(std::u16string, document);
+    QFETCH(std::u16string, text);
+    QFETCH(int, position);
+    QFETCH(int, moved);
+
+    const std::vector<Edit> edits = slotedits::editsFor(document, text);
+    QCOMPARE(int(slotedits::mapPosition(document, text, edits, std::size_t(position))), moved);
 }
 
 QTEST_APPLESS_MAIN(SlotEditsTest)
