@@ -78,7 +78,8 @@ void readWhole(QLineEdit *field);
 // Shift+F10 reaches a text area as a plain key and opens nothing; it opens the context menu
 // here as the Menu key does. Orca 43 is silent on a menu that pops up with no entry active,
 // and reads it once the program makes its first enabled entry active, which it does here
-// shortly after the pop-up (at once, Orca reads the window's activation after it).
+// 150 ms after the pop-up, when the menu has taken the keyboard and Orca has had the focus
+// change that came with it.
 void takeMenuKeys(QWidget *area);
 
 } // namespace accessibility
