@@ -8,10 +8,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetrics>
-#include <QPixmap>
 #include <QMetaObject>
-#include <QScrollBar>
 #include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QString>
 #include <QTextDocument>
 #include <QTextFragment>
