@@ -117,7 +117,9 @@ void PartMarks::findUpTo(int end)
         add(1, resume);
         ++position;
     }
-    // A high surrogate waits for the unit after it, which may make it a pair.
+    // A high surrogate waits for the unit after it, which may make it a pair. In UCS-2 every
+    // other unit is one, in GSM 7 bit the small letters are.
+    const bool ucs2 = encoding_ == velmora::SmsEncoding::Ucs2;
     int pendingHigh = -1;
     const auto flush = [&] {
         if (pendingHigh >= 0)
@@ -135,18 +137,24 @@ void PartMarks::findUpTo(int end)
         }
         if (c == QChar::LineSeparator)
             lineBreak(at);
-        else if (isHighSurrogate(c) && encoding_ == velmora::SmsEncoding::Ucs2)
+        else if (ucs2 && isHighSurrogate(c))
             pendingHigh = at;
         else
-            add(velmora::partWidth(encoding_, {c, 1}), {at, false});
+            add(ucs2 || (c >= u'a' && c <= u'z') ? 1 : velmora::gsmSeptetsOf(c), {at, false});
     };
 
-    for (QTextBlock block = document->findBlock(position); block.isValid(); block = block.next()) {
+    // Positions are counted along, as asking a block or fragment for its own walks the
+    // document's tree.
+    QTextBlock block = document->findBlock(position);
+    for (int blockStart = block.position(); block.isValid(); blockStart += block.length(), block = block.next()) {
+        int first = blockStart;
         for (auto fragments = block.begin(); !fragments.atEnd(); ++fragments) {
             const QTextFragment fragment = fragments.fragment();
-            const int first = fragment.position();
-            if (first + fragment.length() <= position)
+            const int length = fragment.length();
+            first += length;
+            if (first <= position)
                 continue;
+            first -= length;
             const QString text = fragment.text();
             for (int k = std::max(0, position - first); k < text.size(); ++k) {
                 // A long paragraph is read no further than the view shows.
@@ -156,9 +164,10 @@ void PartMarks::findUpTo(int end)
                 }
                 unit(first + k, text[k].unicode());
             }
+            first += length;
         }
         flush();
-        const int breakAt = block.position() + block.length() - 1;
+        const int breakAt = blockStart + block.length() - 1;
         if (block.next().isValid())
             lineBreak(breakAt);
         found_ = breakAt + 1;
