@@ -264,6 +264,11 @@ class Desktop:
         self.helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                              stderr=subprocess.DEVNULL))
         time.sleep(0.5)
+        if self.helpers[0].poll() is not None:
+            # Two xvfb-run -a started at once can pick the same display.
+            for helper in self.helpers:
+                helper.kill()
+            raise Violation("openbox did not start: another window manager holds this display")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    XDG_RUNTIME_DIR=self.runtime)
         self.log_path = log_path
@@ -649,9 +654,10 @@ class Monkey:
     def settled(self, timeout=30.0):
         """The state once the program has taken all input sent so far and stopped changing."""
         deadline = time.monotonic() + timeout
-        if not self.screen.ping(int(self.window[0], 0), timeout):
+        while not self.screen.ping(int(self.window[0], 0), 0.5):
             self.alive()
-            raise Violation(f"the program has not taken the input sent to it in {timeout:g} s")
+            if time.monotonic() > deadline:
+                raise Violation(f"the program has not taken the input sent to it in {timeout:g} s")
         previous = None
         while True:
             self.alive()
@@ -790,6 +796,25 @@ class Monkey:
                 self.click_on(buttons[QUESTION])
             self.key(how)
 
+    def give_answer(self, buttons, name, how, taken):
+        """Answers by `how`, and where that went astray by a click, then through AT-SPI;
+        taken(seconds) says whether the answer has had its effect within that time. What it
+        took, in words."""
+        self.answer(buttons, name, how)
+        if how != "click" and not taken(10):
+            # The key went where openbox had the focus, which at times is neither window after
+            # the box maps.
+            self.unfocused_answers += 1
+            how += ", missed, then a click"
+            self.click_on(buttons[name])
+        if not taken(10):
+            # Now and then, on a loaded machine, neither keys nor clicks reach the box: the
+            # button is pressed through AT-SPI, so that what the answer does is still checked.
+            self.atspi_answers += 1
+            how += ", missed, then AT-SPI"
+            self.press(buttons[name])
+        return how
+
     def close_request(self, method, how):
         # Qt answers the ping as it reads the X events and hands input to the widgets a little
         # later; a paste from a selection can take longer still. Nothing may be on its way
@@ -812,19 +837,7 @@ class Monkey:
         if not buttons:
             raise Violation(f"a close request by {method} brought up no question {QUESTION!r}")
         self.closes += 1
-        self.answer(buttons, "No", how)
-        if self.wait_question(False, 10) is False and how != "click":
-            # The key went where openbox had the focus, which at times is neither window after
-            # the box maps; the answer is then given as a click on No.
-            self.unfocused_answers += 1
-            how += ", missed, then a click"
-            self.click_on(buttons["No"])
-        if self.wait_question(False, 10) is False:
-            # Now and then, on a loaded machine, neither keys nor clicks reach the box: the
-            # button is pressed through AT-SPI, so that what No does is still checked.
-            self.atspi_answers += 1
-            how += ", missed, then AT-SPI"
-            self.press(buttons["No"])
+        how = self.give_answer(buttons, "No", how, lambda seconds: self.wait_question(False, seconds) is not False)
         if self.wait_question(False, 20) is False:
             raise Violation(f"the question stays after No by {how}")
         after = self.settled()
@@ -846,21 +859,14 @@ class Monkey:
         buttons = self.wait_question(True, 20)
         if not buttons:
             raise Violation("the last close request brought up no question")
-        how = self.rng.choice(["alt+s", "click"])
-        self.answer(buttons, "Sì", how)
-        if how != "click":
+        def ended(seconds):
             try:
-                self.desktop.program.wait(10)
+                self.desktop.program.wait(seconds)
+                return True
             except subprocess.TimeoutExpired:
-                if self.view.question() is not None:
-                    self.unfocused_answers += 1
-                    self.click_on(buttons["Sì"])
-                    try:
-                        self.desktop.program.wait(10)
-                    except subprocess.TimeoutExpired:
-                        if self.view.question() is not None:
-                            self.atspi_answers += 1
-                            self.press(buttons["Sì"])
+                return False
+
+        self.give_answer(buttons, "Sì", self.rng.choice(["alt+s", "click"]), ended)
         try:
             status = self.desktop.program.wait(120)
         except subprocess.TimeoutExpired:
@@ -886,7 +892,11 @@ def main():
           flush=True)
     os.makedirs(args.log_dir, exist_ok=True)
     log = os.path.join(args.log_dir, f"seed-{seed}.log")
-    desktop = Desktop(args.program, log)
+    try:
+        desktop = Desktop(args.program, log)
+    except Violation as violation:
+        print(f"monkey: FAILED with seed {seed} before it began: {violation}", file=sys.stderr)
+        return 1
     actions_log = open(os.path.join(args.log_dir, f"seed-{seed}.actions"), "w")
     rng = random.Random(seed)
     monkey = None
