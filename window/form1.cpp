@@ -7,6 +7,8 @@
 #include "keys.h"
 #include "messagearea.h"
 #include "platform.h"
+#include "sessionend.h"
+#include "smsdescription.h"
 
 #include "logic/split.h"
 #include "logic/startup.h"
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSessionManager>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -70,15 +71,6 @@ QLabel *addCaption(QWidget *form, const QString &name, const QString &caption, c
     frameLabel(label, geometry, platform::titleBarTextColour());
     captionfit::mustFit(label);
     return label;
-}
-
-QString changedSlots(int changed)
-{
-    if (changed == 0)
-        return QStringLiteral("Nessun messaggio cambiato.");
-    if (changed == 1)
-        return QStringLiteral("1 messaggio cambiato.");
-    return QStringLiteral("%1 messaggi cambiati.").arg(changed);
 }
 
 } // namespace
@@ -211,7 +203,11 @@ void Form1::connectEvents()
     connect(Command2, &QPushButton::clicked, this,
             [this] { runCommand([this] { handlers_.Command2_Click(); }, SayChanged::Yes); });
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { handlers_.Timer1_Timer(); }); });
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &Form1::commitData, Qt::DirectConnection);
+    sessionEnd_ = new SessionEnd(this, [this] {
+        velmora::Flag Cancel = velmora::False;
+        Form_QueryUnload(Cancel, SessionEnds);
+        return Cancel != velmora::True;
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (const Slot &s : slots_) {
             if (now == s.Buffer)
@@ -230,12 +226,13 @@ void Form1::handle(Handler handler)
 template <typename Command>
 void Form1::runCommand(Command command, SayChanged say)
 {
-    edited_.fill(false);
     for (const Slot &s : slots_)
         s.Buffer->beginEditGroup();
     command();
-    if (say == SayChanged::Yes)
-        announcer_->sayFirst(changedSlots(static_cast<int>(std::count(edited_.begin(), edited_.end(), true))));
+    if (say == SayChanged::Yes) {
+        const auto changed = std::count_if(slots_.begin(), slots_.end(), [](const Slot &s) { return s.Buffer->groupEdited(); });
+        announcer_->sayFirst(describeChangedSlots(static_cast<int>(changed)));
+    }
     settle();
     for (const Slot &s : slots_)
         s.Buffer->endEditGroup();
@@ -271,7 +268,7 @@ void Form1::closeEvent(QCloseEvent *event)
     velmora::Flag Cancel = velmora::False;
     // Qt does not say what asked for the close, and every cause is treated alike, but for the
     // end of a session, which has asked already.
-    if (!std::exchange(quitBySession_, false))
+    if (!sessionEnd_->takeAgreedClose())
         Form_QueryUnload(Cancel, 0);
     if (Cancel == velmora::True) {
         event->ignore();
@@ -280,34 +277,6 @@ void Form1::closeEvent(QCloseEvent *event)
     Timer1->stop();
     event->accept();
     platform::windowClosed();
-}
-
-// A logout asks the question while the session manager still lets the user call it off,
-// and No calls it off; Qt would only close the window at the session's end, when nothing
-// can be cancelled. Where the session allows no question, none is asked. The quit that
-// then ends the session closes the window without asking again.
-void Form1::commitData(QSessionManager &manager)
-{
-    qApp->removeEventFilter(this);
-    if (!isVisible())
-        return;
-    if (manager.allowsInteraction()) {
-        velmora::Flag Cancel = velmora::False;
-        Form_QueryUnload(Cancel, SessionEnds);
-        if (Cancel == velmora::True) {
-            manager.cancel();
-            return;
-        }
-    }
-    qApp->installEventFilter(this);
-}
-
-// Watches the application's events only between an agreed logout and its end.
-bool Form1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == qApp && event->type() == QEvent::Quit)
-        quitBySession_ = true;
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::Form_QueryUnload(velmora::Flag &Cancel, [[maybe_unused]] int UnloadMode)
@@ -338,8 +307,7 @@ std::size_t Form1::bufferLength(SlotIndex index) const
 // and undo history stay.
 void Form1::setBufferText(SlotIndex index, std::u16string_view text)
 {
-    if (slot(index).Buffer->assign(text))
-        edited_[static_cast<std::size_t>(index)] = true;
+    slot(index).Buffer->assign(text);
 }
 
 std::u16string Form1::text2Text() const

@@ -20,8 +20,10 @@
 //   slotedits.h       the local edits by which an assignment changes a slot;
 //   nongsmmarks.h     the marks on a slot's characters outside GSM, and its count of
 //                     line separators;
+//   partmarks.h       the marks where each SMS part after the first begins;
 //   textmarks.h       how a kind of mark is drawn over a slot's painted text;
 //   smsdescription.h  the words of a count box's tooltip and accessible descriptions;
+//   sessionend.h      the close question at a logout, while it can still be called off;
 //   platform.h        what differs between window systems (the task bar, the title-bar
 //                     text colour, the quit after the close);
 //   application.h     the QApplication, which says in one line what is missing where no
@@ -53,7 +55,7 @@ class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
-class QSessionManager;
+class SessionEnd;
 class QShowEvent;
 class QTimer;
 
@@ -73,7 +75,6 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -103,8 +104,6 @@ private:
     void settle();
 
     void Form_QueryUnload(velmora::Flag &Cancel, int UnloadMode);
-    // The session manager asks the program to save before the session ends.
-    void commitData(QSessionManager &manager);
 
     velmora::SlotText bufferText(velmora::SlotIndex index) const override;
     std::size_t bufferLength(velmora::SlotIndex index) const override;
@@ -119,8 +118,6 @@ private:
 
     velmora::Handlers handlers_{*this};
     QuestionRunner questionRunner_;
-    // The quit that ends a session closes the window without asking again.
-    bool quitBySession_ = false;
 
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
@@ -129,8 +126,7 @@ private:
     std::array<Slot, velmora::SlotCount> slots_{};
     QTimer *Timer1 = nullptr;
     accessibility::Announcer *announcer_ = nullptr;
+    SessionEnd *sessionEnd_ = nullptr;
     // The slot that has the focus, or last had it.
     const MessageArea *editing_ = nullptr;
-    // Which slots the running command has changed.
-    std::array<bool, velmora::SlotCount> edited_{};
 };

@@ -40,6 +40,8 @@ public:
     // of the user's own.
     void beginEditGroup();
     void endEditGroup();
+    // Whether the open group has edited the slot.
+    bool groupEdited() const { return group_ == Group::Edited; }
 
     const PartMarks &partMarks() const { return *partMarks_; }
 

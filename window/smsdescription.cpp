@@ -152,3 +152,12 @@ QString describeSlot(const velmora::SlotReport &report, bool countShortened)
         out += QStringLiteral("\nCaratteri in tutto: ") + QString::number(report.count);
     return out;
 }
+
+QString describeChangedSlots(int changed)
+{
+    if (changed == 0)
+        return QStringLiteral("Nessun messaggio cambiato.");
+    if (changed == 1)
+        return QStringLiteral("1 messaggio cambiato.");
+    return QStringLiteral("%1 messaggi cambiati.").arg(changed);
+}

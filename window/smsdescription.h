@@ -46,3 +46,7 @@ QString describeCount(std::size_t count);
 // line, then the SMS lines with the lines on the parts after the first of them; where the box shows its count shortened, then also
 // "\nCaratteri in tutto: N".
 QString describeSlot(const velmora::SlotReport &report, bool countShortened = false);
+
+// What "Refresh" and "No spazi doppi" say they did: "Nessun messaggio cambiato.",
+// "1 messaggio cambiato." or "N messaggi cambiati.".
+QString describeChangedSlots(int changed);
