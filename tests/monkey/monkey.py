@@ -261,8 +261,9 @@ class Desktop:
         self.runtime = tempfile.mkdtemp(prefix="monkey-runtime-")
         os.chmod(self.runtime, 0o700)
         self.helpers.append(subprocess.Popen(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL))
+        # In a session of its own, so that stop() ends the accessibility bus's daemon with it.
         self.helpers.append(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                             stderr=subprocess.DEVNULL))
+                                             stderr=subprocess.DEVNULL, start_new_session=True))
         time.sleep(0.5)
         if self.helpers[0].poll() is not None:
             # Two xvfb-run -a started at once can pick the same display.
@@ -301,7 +302,14 @@ class Desktop:
             self.program.kill()
             self.program.wait()
         for helper in reversed(self.helpers):
-            helper.terminate()
+            try:
+                # The bus launcher leads a process group of its own, its bus daemon in it.
+                if os.getpgid(helper.pid) == helper.pid:
+                    os.killpg(helper.pid, signal.SIGTERM)
+                else:
+                    helper.terminate()
+            except ProcessLookupError:
+                pass
             try:
                 helper.wait(5)
             except subprocess.TimeoutExpired:
