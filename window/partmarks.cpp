@@ -41,6 +41,46 @@ void forVisibleBlocks(const textmarks::View &view, Visit visit)
     }
 }
 
+// A long paragraph has thousands of lines and a mark on many of them, and a caret blink
+// paints it again: its lines are looked up by halves, never walked.
+
+// The first line of the layout whose bottom is below y, or the line count.
+int firstLineBelow(const QTextLayout *layout, qreal y)
+{
+    int low = 0;
+    int high = layout->lineCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QTextLine line = layout->lineAt(middle);
+        if (line.y() + line.height() < y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// The line that holds a position of the block, as QTextLayout::lineForTextPosition finds it.
+QTextLine lineHolding(const QTextBlock &block, int position)
+{
+    const QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        return {};
+    if (position == block.length() - 1)
+        return layout->lineAt(layout->lineCount() - 1);
+    int low = 0;
+    int high = layout->lineCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QTextLine line = layout->lineAt(middle);
+        if (line.textStart() + line.textLength() > position)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low < layout->lineCount() ? layout->lineAt(low) : QTextLine();
+}
+
 } // namespace
 
 PartMarks::PartMarks(const MessageArea &area, const NonGsmMarks &nonGsm)
@@ -197,15 +237,14 @@ void PartMarks::paint(QPainter &painter, const textmarks::View &view)
     // The first position below the view.
     int end = 0;
     forVisibleBlocks(view, [&end, &view](const QTextBlock &block, QPointF origin) {
-        end = block.position() + block.length();
         const QTextLayout *layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            if (origin.y() + line.y() > view.area.bottom()) {
-                end = block.position() + line.textStart();
-                break;
-            }
-        }
+        // The first line that starts below the view's bottom.
+        const int below = firstLineBelow(layout, view.area.bottom() - origin.y());
+        int first = below;
+        while (first < layout->lineCount() && origin.y() + layout->lineAt(first).y() <= view.area.bottom())
+            ++first;
+        end = first < layout->lineCount() ? block.position() + layout->lineAt(first).textStart()
+                                          : block.position() + block.length();
     });
     findUpTo(end);
     draw(painter, view);
@@ -217,12 +256,21 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
     const std::vector<std::pair<int, QRect>> before = std::exchange(drawn_, {});
     forVisibleBlocks(view, [&](const QTextBlock &block, QPointF origin) {
         const int blockStart = block.position();
-        const int blockEnd = blockStart + block.length();
-        auto start = std::lower_bound(starts_.begin(), starts_.end(), blockStart,
+        // Only the lines in the viewport can hold a mark to draw or keep.
+        const QTextLayout *layout = block.layout();
+        const int firstShown = firstLineBelow(layout, -origin.y());
+        if (firstShown >= layout->lineCount())
+            return;
+        int lastShown = firstLineBelow(layout, area_.viewport()->height() - origin.y());
+        lastShown = std::min(lastShown, layout->lineCount() - 1);
+        const QTextLine lastLine = layout->lineAt(lastShown);
+        const int shownFrom = blockStart + layout->lineAt(firstShown).textStart();
+        const int shownTo = std::min(blockStart + lastLine.textStart() + lastLine.textLength(), blockStart + block.length() - 1);
+        auto start = std::lower_bound(starts_.begin(), starts_.end(), shownFrom,
                                       [](const Start &s, int at) { return s.shownAt() < at; });
-        for (; start != starts_.end() && start->shownAt() < blockEnd; ++start) {
+        for (; start != starts_.end() && start->shownAt() <= shownTo; ++start) {
             const int inBlock = start->shownAt() - blockStart;
-            const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+            const QTextLine line = lineHolding(block, inBlock);
             if (!line.isValid())
                 continue;
             const qreal top = origin.y() + line.y();
