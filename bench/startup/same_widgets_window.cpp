@@ -95,6 +95,8 @@ int main(int argc, char *argv[])
             ->setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
 
         auto *text = new QPlainTextEdit(QString::fromStdU16String(velmora::StartupTexts[slot]), &window);
+        // The slots keep the desktop's font, as the program's do.
+        text->setFont(QApplication::font());
         text->setGeometry(fromTwips(600, slotTop(i), 5055, 735));
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
