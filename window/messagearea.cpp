@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -23,10 +24,32 @@
 #include <utility>
 #include <vector>
 
+class MessageArea::PartNumbers : public QWidget {
+public:
+    explicit PartNumbers(MessageArea &area)
+        : QWidget(&area)
+        , area_(area)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        // Part of the text box, in its colour.
+        painter.fillRect(rect(), area_.viewport()->palette().color(QPalette::Base));
+        area_.partMarks_->paintBadges(painter, width());
+    }
+
+private:
+    MessageArea &area_;
+};
+
 MessageArea::MessageArea(int number, QWidget *parent)
     : QPlainTextEdit(parent)
     , marks_(new NonGsmMarks(document()))
     , partMarks_(new PartMarks(*this, *marks_))
+    , partNumbers_(new PartNumbers(*this))
 {
     setObjectName(QStringLiteral("Buffer(%1)").arg(number - 1));
     setAccessibleName(QStringLiteral("Messaggio %1").arg(number));
@@ -37,6 +60,18 @@ MessageArea::MessageArea(int number, QWidget *parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QPlainTextEdit::customContextMenuRequested, this, &MessageArea::showMenu);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MessageArea::keepCaretLayout);
+    // Room beside the text for two digits of the part marks' numbers, whatever the text holds,
+    // so that the lines never wrap anew when a message grows into a second SMS.
+    QFont bold = font();
+    bold.setBold(true);
+    setViewportMargins(0, 0, QFontMetrics(bold).horizontalAdvance(QStringLiteral("99")) + 6, 0);
+}
+
+void MessageArea::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    const QRect text = viewport()->geometry();
+    partNumbers_->setGeometry(text.right() + 1, text.top(), viewportMargins().right(), text.height());
 }
 
 // Qt throws a paragraph's layout away after each paint, and the caret's blink needs it again:
@@ -240,6 +275,8 @@ void MessageArea::paintEvent(QPaintEvent *event)
                                selection.selectionEnd()};
     marks_->paint(painter, view);
     partMarks_->paint(painter, view);
+    // After this paint, which is when the marks it drew are known.
+    QMetaObject::invokeMethod(partNumbers_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 
     // The caret blinks off as -1; a mark beside it has just been drawn over it.
     const int caret = getPaintContext().cursorPosition;

@@ -62,6 +62,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // A caret, or a selection from its anchor to its position.
@@ -72,6 +73,8 @@ private:
     // Part of an assignment's undo step: it puts the caret where it stood before the step
     // when the step is undone and where the step left it when it is redone.
     class CaretStep;
+    // The strip beside the text that holds the part marks' numbers.
+    class PartNumbers;
 
     void placeCaret(Caret caret);
     // Once the toolkit, which puts the caret where the step's first or last edit was, is done.
@@ -90,6 +93,7 @@ private:
     bool caretPending_ = false;
     NonGsmMarks *marks_;
     PartMarks *partMarks_;
+    PartNumbers *partNumbers_;
     // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.
     QTextCursor kept_;
     std::function<velmora::SplitOutlook()> splitOutlook_;

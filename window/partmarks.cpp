@@ -290,14 +290,27 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
             }
             const qreal x = origin.x() + line.cursorToX(inBlock);
             painter.fillRect(QRectF(x - 1, top, 2, line.height()), colours.bar);
-            // The badge takes the upper part of the line, beside the bar.
-            const QPixmap &number = badge(static_cast<int>(start - starts_.begin()) + 2, static_cast<int>(line.height()));
-            const QPointF corner(x + 1, top);
-            painter.drawPixmap(corner, number);
-            const QRect mark = QRectF(x - 1, top, number.width() + 2, line.height()).toAlignedRect();
-            drawn_.emplace_back(start->position, mark);
+            drawn_.emplace_back(start->position, QRectF(x - 1, top, 2, line.height()).toAlignedRect());
         }
     });
+}
+
+void PartMarks::paintBadges(QPainter &painter, int width)
+{
+    if (!shown_)
+        return;
+    qreal below = -1;
+    for (const auto &[position, mark] : drawn_) {
+        const auto start = std::lower_bound(starts_.begin(), starts_.end(), position,
+                                            [](const Start &s, int at) { return s.position < at; });
+        if (start == starts_.end() || start->position != position)
+            continue;
+        const QPixmap &number = badge(static_cast<int>(start - starts_.begin()) + 2, mark.height());
+        // Two parts that begin on one line: the second badge goes under the first.
+        const qreal top = std::max<qreal>(mark.top(), below);
+        painter.drawPixmap(QPointF(std::max<qreal>(0, width - number.deviceIndependentSize().width()) / 2, top), number);
+        below = top + number.deviceIndependentSize().height();
+    }
 }
 
 // Drawn once for each number and line height: a number's glyphs are laid out anew at every

@@ -1,9 +1,10 @@
 #pragma once
 
 // The marks where each SMS part after the first begins, in a slot of more than one SMS: at
-// the first character of the part, a bar the height of the line and a badge with the part's
-// number (2, 3, ...), in colours of their own that read on a light and on a dark palette, so
-// that the mark is not colour alone. The parts are those of the count box's tooltip, found
+// the first character of the part, a bar the height of the line, and level with it in a strip
+// beside the text, where it hides no letter, a badge with the part's number (2, 3, ...), in
+// colours of their own that read on a light and on a dark palette, so that the mark is not
+// colour alone. The parts are those of the count box's tooltip, found
 // one character at a time as the analysis finds them (logic/parts.h); a part that begins at
 // the LF of a line break is marked where the next line begins.
 //
@@ -46,6 +47,9 @@ public:
     static Style style();
 
     void paint(QPainter &painter, const textmarks::View &view);
+    // The badges of the marks the last paints drew, each level with its line, in a strip
+    // beside the text `width` wide: in the text they would hide the letters they mark.
+    void paintBadges(QPainter &painter, int width);
     // Whether the last paint was of a text of more than one SMS, and whether it marked a
     // part's start at a document position.
     bool shown() const { return shown_; }

@@ -271,8 +271,9 @@ void PartMarksTest::readable_data()
     QTest::newRow("dark palette") << true;
 }
 
-// Drawn, a mark is a bar and a badge whose fill stands apart from the slot's background and
-// whose number is drawn in white on it.
+// Drawn, a mark is a bar in the text and, level with it in the strip beside the text, a
+// badge whose fill stands apart from the slot's background and whose number is drawn in
+// white on it; nothing of the badge covers the text.
 void PartMarksTest::readable()
 {
     QFETCH(bool, dark);
@@ -283,21 +284,26 @@ void PartMarksTest::readable()
     area_->setPalette(QApplication::palette());
     area_->resize(337, 200);
     area_->setPlainText(QString(153, u'x') + QString(40, u'y'));
-    const QImage image = area_->viewport()->grab().toImage();
+    // The whole slot, its viewport painted first, then the strip beside it.
+    const QImage image = area_->grab().toImage();
 
     const PartMarks::Style style = PartMarks::style();
     QRect badge;
-    bool bar = false;
+    QRect bar;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
             if (pixel == (style.badge.rgb() & 0xFFFFFF))
                 badge |= QRect(x, y, 1, 1);
-            bar = bar || pixel == (style.bar.rgb() & 0xFFFFFF);
+            if (pixel == (style.bar.rgb() & 0xFFFFFF))
+                bar |= QRect(x, y, 1, 1);
         }
     }
-    QVERIFY2(bar, "no bar drawn");
+    QVERIFY2(!bar.isEmpty(), "no bar drawn");
     QVERIFY2(badge.width() >= 4 && badge.height() >= 5, "no badge drawn");
+    const QRect text = area_->viewport()->geometry();
+    QVERIFY2(badge.left() > text.right(), "the badge covers the text");
+    QVERIFY2(bar.top() <= badge.center().y() && badge.center().y() <= bar.bottom(), "the badge is not level with its bar");
     int white = 0;
     for (int y = badge.top(); y <= badge.bottom(); ++y) {
         for (int x = badge.left(); x <= badge.right(); ++x)
@@ -315,7 +321,7 @@ void PartMarksTest::withTheNonGsmMarks()
     area_->resize(337, 200);
     area_->setPlainText(QString(67, u'x') + QStringLiteral("\u00c8\u00c8\u00c8") + QString(10, u'y'));
     QCOMPARE(shownStarts(*area_), std::vector<int>{67});
-    const QImage image = area_->viewport()->grab().toImage();
+    const QImage image = area_->grab().toImage();
     bool amber = false;
     bool badge = false;
     for (int y = 0; y < image.height(); ++y) {
