@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -55,6 +56,32 @@ QLabel *addLabel(QWidget *window, const QString &caption, const QRect &geometry,
     return label;
 }
 
+// A slot with the program's strip beside its text for the part marks' numbers, empty.
+class Slot : public QPlainTextEdit {
+public:
+    Slot(const QString &text, QWidget *parent)
+        : QPlainTextEdit(text, parent)
+        , strip_(new QWidget(this))
+    {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        setViewportMargins(0, 0, QFontMetrics(bold).horizontalAdvance(QStringLiteral("99")) + 6, 0);
+        strip_->setAutoFillBackground(true);
+        strip_->setBackgroundRole(QPalette::Base);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPlainTextEdit::resizeEvent(event);
+        const QRect text = viewport()->geometry();
+        strip_->setGeometry(text.right() + 1, text.top(), viewportMargins().right(), text.height());
+    }
+
+private:
+    QWidget *strip_;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -94,8 +121,8 @@ int main(int argc, char *argv[])
         addLabel(&window, counts[slot], fromTwips(0, slotTop(i) + 360, 495, 285), toQColor(bands[slot]))
             ->setAccessibleName(QStringLiteral("Caratteri del messaggio %1").arg(i + 1));
 
-        auto *text = new QPlainTextEdit(QString::fromStdU16String(velmora::StartupTexts[slot]), &window);
         // The slots keep the desktop's font, as the program's do.
+        auto *text = new Slot(QString::fromStdU16String(velmora::StartupTexts[slot]), &window);
         text->setFont(QApplication::font());
         text->setGeometry(fromTwips(600, slotTop(i), 5055, 735));
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
