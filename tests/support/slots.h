@@ -7,7 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
+#include <span>
 #include <string_view>
 
 namespace velmora::test {
@@ -18,14 +18,11 @@ constexpr std::size_t at(SlotIndex i)
     return static_cast<std::size_t>(i);
 }
 
-// Words and blanks, now and then a double blank or a line break, with blanks at both ends
-// for the trim, as a user drafts a long text. The same seed gives the same text.
-inline SlotText draftText(std::size_t length, std::uint32_t seed)
+// Words from the list picked by the seed, one blank between them, one in `breakOdds` a line
+// break and one a double blank, with blanks at both ends, cut to `length`.
+inline SlotText wordsText(std::span<const std::u16string_view> words, std::size_t length, std::uint32_t seed,
+                          std::uint32_t breakOdds)
 {
-    static constexpr std::u16string_view words[] = {
-        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci", u"vediamo", u"davanti",
-        u"al", u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il",
-        u"messaggio", u"di", u"ieri,", u"va", u"bene.", u"Marco", u"porta", u"anche", u"Giulia"};
     std::uint32_t state = seed;
     const auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -34,15 +31,26 @@ inline SlotText draftText(std::size_t length, std::uint32_t seed)
     SlotText text = u"  ";
     text.reserve(length + 16);
     while (text.size() < length) {
-        text += words[next() % std::size(words)];
-        const auto pick = next() % 16;
+        text += words[next() % words.size()];
+        const auto pick = next() % breakOdds;
         text += pick == 0 ? u"\r\n" : pick == 1 ? u"  " : u" ";
     }
     text.resize(length - 2);
-    // A cut through a line break would leave a lone CR, which a slot never holds.
-    if (text.back() == u'\r')
+    // A cut through a line break or a surrogate pair would leave a lone CR or high surrogate.
+    if (text.back() == u'\r' || (text.back() >= 0xD800 && text.back() < 0xDC00))
         text.back() = u'x';
     return text + u"  ";
+}
+
+// Words and blanks, now and then a double blank or a line break, with blanks at both ends
+// for the trim, as a user drafts a long text. The same seed gives the same text.
+inline SlotText draftText(std::size_t length, std::uint32_t seed)
+{
+    static constexpr std::u16string_view words[] = {
+        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci", u"vediamo", u"davanti",
+        u"al", u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il",
+        u"messaggio", u"di", u"ieri,", u"va", u"bene.", u"Marco", u"porta", u"anche", u"Giulia"};
+    return wordsText(words, length, seed, 16);
 }
 
 // The same draft with characters GSM 7 bit lacks, so that it goes as UCS-2: every \u00e8 as
@@ -72,22 +80,7 @@ inline SlotText mixedScriptText(std::size_t length, std::uint32_t seed)
         u"\u4f60\u597d", u"caf\u0065\u0301", u"n\u0303a\u0308o", u"\U0001F600", u"\U0001F44D\U0001F3FD",
         u"\U0001F1EE\U0001F1F9", u"\U0001F468\u200d\U0001F469\u200d\U0001F467", u"grazie", u"mille",
         u"Marco", u"al", u"cinema"};
-    std::uint32_t state = seed;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    SlotText text = u"  ";
-    text.reserve(length + 16);
-    while (text.size() < length) {
-        text += words[next() % std::size(words)];
-        const auto pick = next() % 24;
-        text += pick == 0 ? u"\r\n" : pick == 1 ? u"  " : u" ";
-    }
-    text.resize(length - 2);
-    if (text.back() == u'\r' || (text.back() >= 0xD800 && text.back() < 0xDC00))
-        text.back() = u'x';
-    return text + u"  ";
+    return wordsText(words, length, seed, 24);
 }
 
 inline std::u16string_view withoutEndBlanks(std::u16string_view text)
