@@ -1,8 +1,9 @@
 """What a screen reader gets from the running program through AT-SPI: each count box's name
 carries its count, its description the band against the maximum and the SMS lines, the slot's
-description the count in words and the band, the maximum field its text in one attribute run,
-and all of it follows edits made through the accessibility interface
-itself, as assistive technology would make them."""
+description the count in words and the band (the SMS lines once typing pauses), the maximum
+field its text in one attribute run, and all of it follows edits made through the
+accessibility interface itself, as assistive technology would make them."""
+import re
 import sys
 import time
 
@@ -55,6 +56,11 @@ def count_box(app, slot):
     fail(f"no count box for slot {slot}")
 
 
+def settled(description):
+    lines = (description or "").split("\n")
+    return (*lines[:2], len(lines) > 2 and re.match(r"\d+ SMS ", lines[2]) is not None)
+
+
 def first_line(node):
     return (node.description or "").split("\n")[0]
 
@@ -70,8 +76,10 @@ for slot, count, band in [(1, 150, "Vicino al massimo di 160: ancora 10 caratter
     if first_line(box) != band:
         fail(f"slot {slot} band: {first_line(box)!r}")
     message = nodes.get(f"Messaggio {slot}") or fail(f"no slot named Messaggio {slot}")
-    if message.description != f"{count} caratteri.\n{band}":
-        fail(f"slot {slot}'s own description: {message.description!r}")
+    # The count and band are there at once; the SMS lines follow once typing pauses, which on a
+    # loaded machine may already have happened by the time this runs: wait for them.
+    eventually(f"slot {slot}'s own description", lambda: settled(message.description),
+               (f"{count} caratteri.", band, True))
 
 # Orca builds the spoken line from the attribute runs: one run must span "160".
 field = nodes["Numero massimo di caratteri"].queryText()
