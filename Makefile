@@ -62,14 +62,14 @@ WINDOW_BENCH_FLAGS ?=
 bench-startup: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window startup-probe
 	mkdir -p -m 700 $(BUILD)/bench-runtime
-	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime xvfb-run -a -s "-screen 0 1280x1024x24" \
+	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime scripts/with-xvfb 1280x1024x24 \
 		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
 
 bench-window: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench slot-idle-probe
 	$(BUILD)/bin/velmora-window-bench $(WINDOW_BENCH_FLAGS)
 	mkdir -p -m 700 $(BUILD)/bench-runtime
-	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime xvfb-run -a -s "-screen 0 1280x1024x24" \
+	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime scripts/with-xvfb 1280x1024x24 \
 		$(BUILD)/bin/slot-idle-probe $(IDLE_SECONDS)
 	bash bench/window/bridge-on.sh $(BUILD)/bin/velmora-window-bench \
 		--benchmark_filter='BM_Keystroke(Bare|Form1)/1000+/kind:[01]$$' $(WINDOW_BENCH_FLAGS)
@@ -102,7 +102,7 @@ test-sanitize: deps
 SECONDS ?= 60
 MONKEY_CI_SEEDS = 1 2 3 4
 MONKEY_CI_SECONDS = 45
-monkey_run = $(SANITIZE_ENV) xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- \
+monkey_run = $(SANITIZE_ENV) scripts/with-xvfb 1024x768x24 dbus-run-session -- \
 	/usr/bin/python3 tests/monkey/monkey.py --program $(SANITIZE_BUILD)/bin/velmora-sms \
 	--log-dir $(SANITIZE_BUILD)/monkey --seconds $(2) $(if $(1),--seed $(1)) $(if $(ACTIONS),--actions $(ACTIONS))
 

@@ -62,7 +62,7 @@ public:
     {
         conn_ = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(conn_))
-            die("cannot connect to the X server (run under xvfb-run)");
+            die("cannot connect to the X server (run under scripts/with-xvfb)");
         root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
 
         const auto *damage = xcb_get_extension_data(conn_, &xcb_damage_id);

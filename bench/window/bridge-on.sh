@@ -17,5 +17,5 @@ run() {
     return "$status"
 }
 
-exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+exec "$here/../../scripts/with-xvfb" 1280x1024x24 dbus-run-session -- \
     bash -c "$(declare -f run)"'; here=$1; shift; run "$@"' run "$here" "$@"

@@ -4,7 +4,7 @@
 // that has the keyboard focus, so that its caret blinks. Each is measured over the given
 // seconds after one second of rest, bare first, then the slot, then the bare edit again.
 //
-// usage: slot-idle-probe [SECONDS [LENGTH]]   (under an X server: xvfb-run)
+// usage: slot-idle-probe [SECONDS [LENGTH]]   (under an X server: scripts/with-xvfb)
 #include "window/form1.h"
 
 #include "tests/support/slots.h"

@@ -266,10 +266,9 @@ class Desktop:
                                              stderr=subprocess.DEVNULL, start_new_session=True))
         time.sleep(0.5)
         if self.helpers[0].poll() is not None:
-            # Two xvfb-run -a started at once can pick the same display.
             for helper in self.helpers:
                 helper.kill()
-            raise Violation("openbox did not start: another window manager holds this display")
+            raise Violation("openbox did not start: another window manager may hold this display")
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    XDG_RUNTIME_DIR=self.runtime)
         self.log_path = log_path

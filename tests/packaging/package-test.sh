@@ -104,7 +104,7 @@ fi
 # On X11 a desktop shell links a window to its entry through WM_CLASS, so the unpacked
 # program's window must carry the entry's StartupWMClass.
 entry_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$id.desktop")
-if window_class=$(xvfb-run --auto-servernum bash "$here/wm-class.sh" "$root/usr/bin/velmora-sms"); then
+if window_class=$("$here/../../scripts/with-xvfb" 1280x1024x24 bash "$here/wm-class.sh" "$root/usr/bin/velmora-sms"); then
     [[ -n $entry_class && $window_class == "$entry_class "* ]] \
         || fail "the window's WM_CLASS is '$window_class', the entry's StartupWMClass '$entry_class'"
 else

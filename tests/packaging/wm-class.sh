@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Run inside xvfb-run: starts PROGRAM, waits for its first top-level window that has a
+# Run under an X server of its own (scripts/with-xvfb): starts PROGRAM, waits for its first top-level window that has a
 # WM_CLASS and prints that class as "instance class", then stops the program.
 #
 #     wm-class.sh PROGRAM

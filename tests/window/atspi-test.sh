@@ -16,6 +16,6 @@ run() {
     return "$status"
 }
 
-# xvfb-run is a POSIX shell script, which drops exported bash functions: pass the text.
-exec xvfb-run -a -s "-screen 0 800x600x24" dbus-run-session -- \
+# A child bash does not see this one's functions: pass the text.
+exec "$(dirname "$0")/../../scripts/with-xvfb" 800x600x24 dbus-run-session -- \
     bash -c "$(declare -f run)"'; program=$1 check=$2 run' run "$program" "$check"

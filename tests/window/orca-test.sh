@@ -5,5 +5,5 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 check=${2:-$here/orca_check.py}
-exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+exec "$here/../../scripts/with-xvfb" 1280x1024x24 dbus-run-session -- \
     env PYTHONPATH="$here" /usr/bin/python3 "$check" "$program"
