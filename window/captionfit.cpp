@@ -198,20 +198,96 @@ bool fits(const QLabel *label, const QString &caption, const QFontMetrics &metri
 
 } // namespace
 
+namespace {
+
+// Where the search for a count's form and size ends: the form's place among the forms, the
+// font it was measured in, and whether it fitted there at all.
+struct Place {
+    qsizetype form;
+    QFont candidate;
+    bool fitted;
+};
+
+Place search(const QLabel *box, const QFont &font, const QStringList &forms)
+{
+    QFont candidate = font;
+    for (qsizetype k = 0; k < forms.size(); ++k) {
+        candidate = font;
+        do {
+            if (fits(box, forms[k], QFontMetrics(candidate)))
+                return {k, candidate, true};
+        } while (smaller(candidate));
+    }
+    return {forms.size() - 1, candidate, false};
+}
+
+QFont smallest(QFont font)
+{
+    while (smaller(font)) {
+    }
+    return font;
+}
+
+// The step above `candidate` on the way down from `font`, or nothing where it is the top.
+std::optional<QFont> stepAbove(const QFont &font, QFont candidate)
+{
+    if (candidate == font)
+        return std::nullopt;
+    if (candidate.pointSizeF() > 0)
+        candidate.setPointSizeF(candidate.pointSizeF() + 0.5);
+    else
+        candidate.setPixelSize(candidate.pixelSize() + 1);
+    return candidate;
+}
+
+CountText shown(const QStringList &forms, const QFont &font, const Place &place)
+{
+    const QFont &candidate = place.candidate;
+    return {forms[place.form], candidate == font ? std::nullopt : std::optional<QFont>(sizeOf(candidate))};
+}
+
+} // namespace
+
 CountText fitCount(const QLabel *box, const QFont &font, const QString &digits)
 {
     if (fits(box, digits, QFontMetrics(font)))
         return {digits, std::nullopt};
     const QStringList forms = countForms(digits);
-    QFont candidate = font;
-    for (const QString &form : forms) {
-        candidate = font;
-        do {
-            if (fits(box, form, QFontMetrics(candidate)))
-                return {form, candidate == font ? std::nullopt : std::optional<QFont>(sizeOf(candidate))};
-        } while (smaller(candidate));
+    return shown(forms, font, search(box, font, forms));
+}
+
+CountText CountFitter::fit(const QLabel *box, const QFont &font, const QString &digits)
+{
+    if (!atFont_ || atFont_->first != font)
+        atFont_.emplace(font, QFontMetrics(font));
+    if (fits(box, digits, atFont_->second)) {
+        last_.reset();
+        return {digits, std::nullopt};
     }
-    return {forms.back(), sizeOf(candidate)};
+    const QStringList forms = countForms(digits);
+    if (last_ && last_->font == font && last_->length == digits.size() && stillThere(box, forms))
+        return shown(forms, font, {last_->form, last_->candidate, true});
+    const Place place = search(box, font, forms);
+    last_.reset();
+    if (place.fitted) {
+        const std::optional<QFont> above = stepAbove(font, place.candidate);
+        last_.emplace(Last{font, digits.size(), place.form, place.candidate, QFontMetrics(place.candidate),
+                           above ? std::optional<QFontMetrics>(*above) : std::nullopt, QFontMetrics(smallest(font))});
+    }
+    return shown(forms, font, place);
+}
+
+// The search would end where it ended before if every earlier form fits at no size, which
+// the smallest says, and the form fits at the size found but not at the one above.
+bool CountFitter::stillThere(const QLabel *box, const QStringList &forms) const
+{
+    for (qsizetype k = 0; k < last_->form; ++k) {
+        if (fits(box, forms[k], last_->smallest))
+            return false;
+    }
+    if (!fits(box, forms[last_->form], last_->atCandidate))
+        return false;
+    return !last_->above || !fits(box, forms[last_->form], *last_->above);
 }
 
 } // namespace captionfit

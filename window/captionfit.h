@@ -5,14 +5,16 @@
 // are wide.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
-class QFontMetrics;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,5 +62,31 @@ struct CountText {
     std::optional<QFont> size;
 };
 CountText fitCount(const QLabel *box, const QFont &font, const QString &digits);
+
+// fitCount for a box whose count moves a little at a time, which a search from the top
+// measures again at every size down: the fitter remembers where the last count ended, and
+// checks a count of as many digits there first, in two or three measures. The same answer
+// as fitCount's, as long as a text that fits at one size fits at every smaller one.
+class CountFitter {
+public:
+    CountText fit(const QLabel *box, const QFont &font, const QString &digits);
+
+private:
+    bool stillThere(const QLabel *box, const QStringList &forms) const;
+
+    // Where the last search ended, and the metrics of the sizes that tell whether it still
+    // would: a metrics object costs a font engine lookup.
+    struct Last {
+        QFont font;
+        qsizetype length;
+        qsizetype form;
+        QFont candidate;
+        QFontMetrics atCandidate;
+        std::optional<QFontMetrics> above;
+        QFontMetrics smallest;
+    };
+    std::optional<Last> last_;
+    std::optional<std::pair<QFont, QFontMetrics>> atFont_;
+};
 
 } // namespace captionfit

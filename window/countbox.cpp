@@ -128,7 +128,7 @@ void CountBox::accessibilityActiveChanged(bool active)
 void CountBox::showCount()
 {
     const QFont window = parentWidget()->font();
-    const captionfit::CountText shown = captionfit::fitCount(this, captionFont_.resolve(window), count_);
+    const captionfit::CountText shown = fitter_.fit(this, captionFont_.resolve(window), count_);
     const QFont size = shown.size.value_or(captionFont_);
     // This runs at every keystroke, and a new font lays the label out again.
     if (font() != size.resolve(window))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accessibility.h"
+#include "captionfit.h"
 
 #include "logic/report.h"
 #include "logic/types.h"
@@ -64,6 +65,7 @@ private:
     int number_;
     MessageArea *slot_;
     QFont captionFont_;
+    captionfit::CountFitter fitter_;
     QString count_;
     std::int16_t limit_ = 0;
     std::optional<velmora::IndicatorColour> pendingColour_;

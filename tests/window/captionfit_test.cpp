@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,8 @@ private slots:
     void madeUpFills();
     void windowCaptions_data();
     void windowCaptions();
+    void countFitter_data();
+    void countFitter();
 };
 
 void CaptionFitTest::madeUpFills_data()
@@ -140,6 +143,62 @@ void CaptionFitTest::windowCaptions()
     const std::optional<QFont> stepped = captionfit::fittingSizeByStep(desktop, tightest);
     QVERIFY2(found == stepped, qPrintable(describe(found) + QStringLiteral(" against ") + describe(stepped)));
     QCOMPARE(command1->font().pointSizeF(), stepped ? stepped->pointSizeF() : size);
+}
+
+void CaptionFitTest::countFitter_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<int>("width");
+
+    const auto font = [](const QString &family, double points, int pixels = 0) {
+        QFont f(family);
+        if (pixels > 0)
+            f.setPixelSize(pixels);
+        else
+            f.setPointSizeF(points);
+        return f;
+    };
+    // The count box's own width, and one so narrow that some counts fit in no form.
+    QTest::newRow("DejaVu Sans 10 pt") << font("DejaVu Sans", 10) << 33;
+    QTest::newRow("DejaVu Sans 14 pt, wide digits") << font("DejaVu Sans", 14) << 33;
+    QTest::newRow("Liberation Serif 9.5 pt") << font("Liberation Serif", 9.5) << 33;
+    QTest::newRow("in pixels") << font("DejaVu Sans", 0, 15) << 33;
+    QTest::newRow("room for little") << font("DejaVu Sans", 10) << 14;
+}
+
+// Counts that climb and fall through every length, as typing, a paste and an undo move
+// them, in a box that grows and shrinks between them: the fitter, which starts from where the last
+// count ended, answers as the search from the top does.
+void CaptionFitTest::countFitter()
+{
+    QFETCH(QFont, font);
+    QFETCH(int, width);
+
+    QLabel box;
+    box.setFrameStyle(QFrame::Box | QFrame::Plain);
+    captionfit::CountFitter fitter;
+    std::vector<qint64> counts;
+    for (qint64 edge = 10; edge <= 10'000'000'000LL; edge *= 10) {
+        for (qint64 c = edge - 3; c <= edge + 3; ++c)
+            counts.push_back(c);
+    }
+    for (qint64 c = 1'234'000; c < 1'234'050; c += 7)
+        counts.push_back(c);
+    const std::vector<qint64> rising = counts;
+    counts.insert(counts.end(), rising.rbegin(), rising.rend());
+    // Between two counts the box may have grown or shrunk.
+    const int rooms[] = {width, width, width + 9, width - 5};
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const int room = rooms[i % std::size(rooms)];
+        box.resize(room, 19);
+        const QString digits = QString::number(counts[i]);
+        const captionfit::CountText searched = captionfit::fitCount(&box, font, digits);
+        const captionfit::CountText fitted = fitter.fit(&box, font, digits);
+        QVERIFY2(fitted.text == searched.text && fitted.size == searched.size,
+                 qPrintable(QStringLiteral("%1 in %2 pixels: '%3' at %4, the search '%5' at %6")
+                                .arg(digits, QString::number(room), fitted.text, describe(fitted.size),
+                                     searched.text, describe(searched.size))));
+    }
 }
 
 QTEST_MAIN(CaptionFitTest)
