@@ -24,6 +24,8 @@ public:
     }
     ~BlockCounts() override { set({}); }
 
+    NonGsmMarks::Counts counts() const { return counts_; }
+
     void set(NonGsmMarks::Counts counts)
     {
         totals_->lineSeparators = totals_->lineSeparators - counts_.lineSeparators + counts.lineSeparators;
@@ -85,7 +87,11 @@ std::vector<textmarks::Run> NonGsmMarks::runsOf(const QTextBlock &block)
 
 void NonGsmMarks::paint(QPainter &painter, const textmarks::View &view) const
 {
-    textmarks::paint(painter, view, appendRuns, style());
+    // A paragraph of GSM characters alone, most of a draft, is not read.
+    textmarks::paint(painter, view, appendRuns, style(), [](const QTextBlock &block) {
+        const auto *known = static_cast<const BlockCounts *>(block.userData());
+        return known && known->counts().markedUnits != 0;
+    });
 }
 
 // Every block that the change touched, as it now stands. A command's change spans nearly

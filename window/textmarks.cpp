@@ -14,8 +14,11 @@
 namespace textmarks {
 namespace {
 
+// A paragraph up to this long is read in one piece, once a paint; a longer one line by line.
+constexpr int WholeBlockRead = 8192;
+
 // The characters of one line, read one at a time: a line on screen is short, and the whole
-// paragraph's text would be a copy of all of it.
+// of a long paragraph's text would be a copy of all of it.
 QString lineText(const QTextBlock &block, const QTextLine &line)
 {
     const QTextDocument *document = block.document();
@@ -73,7 +76,7 @@ void drawRun(QPainter &painter, const QTextLine &line, QPointF origin, const Run
 
 } // namespace
 
-void paint(QPainter &painter, const View &view, const Finder &find, const Style &style)
+void paint(QPainter &painter, const View &view, const Finder &find, const Style &style, const BlockFilter &holds)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -87,8 +90,11 @@ void paint(QPainter &painter, const View &view, const Finder &find, const Style 
         const QTextLayout *layout = block.layout();
         const QPointF origin = offset + layout->position();
         offset.ry() += bounds.height();
-        if (offset.y() < view.area.top())
+        if (offset.y() < view.area.top() || (holds && !holds(block)))
             continue;
+        // Each character read on its own is a lookup in the document: a paragraph that is not
+        // long is read whole, in one copy.
+        const QString blockText = block.length() <= WholeBlockRead ? block.text() : QString();
         const int selectionFrom = view.selectionStart - block.position();
         const int selectionTo = view.selectionEnd - block.position();
         for (int i = 0; i < layout->lineCount(); ++i) {
@@ -99,7 +105,9 @@ void paint(QPainter &painter, const View &view, const Finder &find, const Style 
             if (top + line.height() < view.area.top() || line.textLength() == 0)
                 continue;
             runs.clear();
-            find(lineText(block, line), line.textStart(), runs);
+            const QString own = blockText.isNull() ? lineText(block, line) : QString();
+            find(blockText.isNull() ? QStringView(own) : QStringView(blockText).mid(line.textStart(), line.textLength()),
+                 line.textStart(), runs);
             pieces.clear();
             for (const Run &run : runs)
                 appendUnselected(run, selectionFrom, selectionTo, pieces);

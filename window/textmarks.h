@@ -56,7 +56,10 @@ struct View {
     int selectionEnd = 0;
 };
 
+// Whether a block may hold marked runs at all; a block it rules out is not read.
+using BlockFilter = std::function<bool(const QTextBlock &block)>;
+
 // Draws the runs that the finder marks on the lines that the view's area shows.
-void paint(QPainter &painter, const View &view, const Finder &find, const Style &style);
+void paint(QPainter &painter, const View &view, const Finder &find, const Style &style, const BlockFilter &holds = {});
 
 } // namespace textmarks
