@@ -81,7 +81,7 @@ void MessageArea::resizeEvent(QResizeEvent *event)
 void MessageArea::keepCaretLayout()
 {
     const QTextBlock block = hasFocus() ? textCursor().block() : QTextBlock();
-    if (block.isValid() && block.layout()->cacheEnabled())
+    if (block.isValid() && !kept_.isNull() && kept_.block() == block)
         return;
     if (!kept_.isNull()) {
         kept_.block().layout()->setCacheEnabled(false);
@@ -91,6 +91,68 @@ void MessageArea::keepCaretLayout()
         return;
     block.layout()->setCacheEnabled(true);
     kept_ = QTextCursor(block);
+}
+
+// A part mark is placed with its line's glyphs (QTextLine::cursorToX), which Qt throws away
+// once it has drawn a paragraph: shaped again for the mark, they cost as much as the drawing
+// did, and stayed with the paragraph until it was next drawn, long after it had scrolled
+// away. So while a text has part marks, the paragraphs a paint draws keep their glyphs: a
+// short one for as long as it is in view, so that the next paint need not shape it again
+// either, a long one until the marks are placed.
+void MessageArea::holdDrawnLayouts(const QRect &area)
+{
+    if (!partMarks_->multiPart())
+        return;
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF bounds = blockBoundingRect(block).translated(offset);
+        QTextLayout *layout = block.layout();
+        const auto isHeld = [&block](const QTextCursor &held) { return held.block() == block; };
+        if (block.isVisible() && bounds.bottom() >= area.top() && bounds.top() <= area.bottom() && !layout->cacheEnabled() &&
+            std::none_of(heldInView_.begin(), heldInView_.end(), isHeld)) {
+            layout->setCacheEnabled(true);
+            if (block.length() > HeldParagraph)
+                heldForPaint_.push_back(layout);
+            else
+                heldInView_.emplace_back(block);
+        }
+        offset.ry() += bounds.height();
+        if (offset.y() > viewport()->height())
+            break;
+    }
+}
+
+// A draw of no line frees what a layout holds when it does not cache (QTextLayout::draw):
+// the clip is above its first line, and the painter is not touched.
+void MessageArea::release(QTextLayout *layout, QPainter &painter)
+{
+    layout->setCacheEnabled(false);
+    layout->draw(&painter, QPointF(0, 0), {}, QRectF(0, -2, 1, 1));
+}
+
+// The long paragraphs at once; the short ones that have left the view, or all of them once
+// the text has no part marks. The caret's paragraph stays as keepCaretLayout keeps it.
+void MessageArea::releaseLayouts(QPainter &painter)
+{
+    for (QTextLayout *layout : std::exchange(heldForPaint_, {}))
+        release(layout, painter);
+    const bool marked = partMarks_->multiPart();
+    const int first = firstVisibleBlock().blockNumber();
+    int last = first;
+    QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= viewport()->height(); block = block.next()) {
+        last = block.blockNumber();
+        offset.ry() += blockBoundingRect(block).height();
+    }
+    const QTextBlock caret = kept_.isNull() ? QTextBlock() : kept_.block();
+    std::erase_if(heldInView_, [&](const QTextCursor &held) {
+        const QTextBlock block = held.block();
+        if (marked && block.blockNumber() >= first && block.blockNumber() <= last)
+            return false;
+        if (block != caret)
+            release(block.layout(), painter);
+        return true;
+    });
 }
 
 void MessageArea::focusInEvent(QFocusEvent *event)
@@ -268,6 +330,7 @@ void MessageArea::paintEvent(QPaintEvent *event)
 {
     // A new text can replace the caret's paragraph without moving the caret.
     keepCaretLayout();
+    holdDrawnLayouts(event->rect());
     QPlainTextEdit::paintEvent(event);
     const QTextCursor selection = textCursor();
     QPainter painter(viewport());
@@ -275,6 +338,7 @@ void MessageArea::paintEvent(QPaintEvent *event)
                                selection.selectionEnd()};
     marks_->paint(painter, view);
     partMarks_->paint(painter, view);
+    releaseLayouts(painter);
     // After this paint, which is when the marks it drew are known.
     QMetaObject::invokeMethod(partNumbers_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 

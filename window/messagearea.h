@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 class NonGsmMarks;
 class PartMarks;
@@ -24,6 +25,9 @@ class QPoint;
 // context menu: the
 // toolkit's own, whole, and under it the look-alike swap, the copy of the whole message and
 // its split into the slots after it.
+class QPainter;
+class QTextLayout;
+
 class MessageArea : public QPlainTextEdit {
     Q_OBJECT
 
@@ -81,6 +85,11 @@ private:
     void placeCaretLater(Caret caret);
     void showMenu(const QPoint &position);
     void keepCaretLayout();
+    void holdDrawnLayouts(const QRect &area);
+    void releaseLayouts(QPainter &painter);
+    static void release(QTextLayout *layout, QPainter &painter);
+    // The longest paragraph whose glyphs stay while it is in view (see holdDrawnLayouts).
+    static constexpr int HeldParagraph = 8192;
     void addMessageEntries(QMenu &menu);
     void copyWholeMessage() const;
 
@@ -96,5 +105,8 @@ private:
     PartNumbers *partNumbers_;
     // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.
     QTextCursor kept_;
+    // In the paragraphs whose layouts keep their glyphs for the part marks.
+    std::vector<QTextCursor> heldInView_;
+    std::vector<QTextLayout *> heldForPaint_;
     std::function<velmora::SplitOutlook()> splitOutlook_;
 };

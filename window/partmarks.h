@@ -53,6 +53,8 @@ public:
     // Whether the last paint was of a text of more than one SMS, and whether it marked a
     // part's start at a document position.
     bool shown() const { return shown_; }
+    // Whether the text, as it stands, is of more than one SMS.
+    bool multiPart() const;
     bool markedAt(int position) const;
     // The document positions at which the last paint found parts to begin, so far as the
     // view has been shown: part 2 first.
@@ -68,7 +70,6 @@ private:
         int shownAt() const { return atLf ? position + 1 : position; }
     };
 
-    bool multiPart() const;
     void changed(int position, int removed, int added);
     void findUpTo(int end);
     void draw(QPainter &painter, const textmarks::View &view);

@@ -79,6 +79,7 @@ private slots:
     void followEveryEdit();
     void paintedAsAFullPaint();
     void onlyWhatTheViewShows();
+    void glyphsOnlyInView();
     void displayOnly();
     void readable_data();
     void readable();
@@ -224,6 +225,37 @@ void PartMarksTest::onlyWhatTheViewShows()
     QVERIFY(shown.size() < all.size() / 2 + 10);
     QCOMPARE(shown, std::vector<int>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(shown.size())));
     QVERIFY(shown.back() >= area_->cursorForPosition(area_->viewport()->rect().bottomRight()).position() - 200);
+}
+
+// The paragraphs a paint holds for the marks let their glyphs go once they leave the view, or
+// once the text is of one SMS again: scrolled through, a long draft keeps only a screenful.
+void PartMarksTest::glyphsOnlyInView()
+{
+    area_->resize(337, 120);
+    area_->setPlainText(QString::fromStdU16String(velmora::test::ucs2DraftText(40'000, 3)));
+    area_->setFocus();
+    QScrollBar *bar = area_->verticalScrollBar();
+    const auto cachedOutOfView = [this] {
+        const int first = area_->cursorForPosition(QPoint(0, 0)).blockNumber();
+        const int last = area_->cursorForPosition(area_->viewport()->rect().bottomLeft()).blockNumber();
+        const QTextBlock caret = area_->textCursor().block();
+        QStringList cached;
+        for (QTextBlock block = area_->document()->begin(); block.isValid(); block = block.next()) {
+            if (block.layout()->cacheEnabled() && block != caret && (block.blockNumber() < first || block.blockNumber() > last))
+                cached << QString::number(block.blockNumber());
+        }
+        return cached.join(u' ');
+    };
+    for (int value = 0; value <= bar->maximum(); value += bar->pageStep() / 2) {
+        bar->setValue(value);
+        area_->viewport()->repaint();
+        QCOMPARE(cachedOutOfView(), QString());
+    }
+    // Back to one SMS: nothing is held but the caret's paragraph.
+    area_->setPlainText(QStringLiteral("Ciao\nA domani"));
+    area_->viewport()->repaint();
+    for (QTextBlock block = area_->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(!block.layout()->cacheEnabled() || block == area_->textCursor().block());
 }
 
 // Typing into a slot of three SMS does to it exactly what it does to a bare text box with
