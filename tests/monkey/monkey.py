@@ -449,7 +449,7 @@ class Monkey:
         self.history = collections.deque(maxlen=25)
         self.actions = 0
         self.closes = 0
-        self.missed_alt_f4 = 0
+        self.missed_by_openbox = 0
         self.unfocused_answers = 0
         self.atspi_answers = 0
         self.aways = 0
@@ -832,13 +832,14 @@ class Monkey:
         self.away()
         before = self.settled()
         self.request_close(method)
-        buttons = self.wait_question(True, 10 if method == "alt+F4" else 30)
-        if not buttons and method == "alt+F4":
-            # Alt+F4 is openbox's binding: the program sees only the close request that
-            # openbox then sends, as from wmctrl. Openbox misses the key now and then, right
-            # after xdotool has changed the keymap to type a character outside it.
-            self.missed_alt_f4 += 1
-            method = "wmctrl, after openbox missed Alt+F4"
+        buttons = self.wait_question(True, 30 if method == "wmctrl" else 10)
+        if not buttons and method != "wmctrl":
+            # Alt+F4 and the close button are openbox's: the program sees only the close
+            # request that openbox then sends, as from wmctrl. Openbox misses the key now and
+            # then, right after xdotool has changed the keymap to type a character outside it,
+            # and, more rarely, the click on its button.
+            self.missed_by_openbox += 1
+            method = f"wmctrl, after openbox missed the {method}"
             self.request_close("wmctrl")
             buttons = self.wait_question(True, 30)
         if not buttons:
@@ -954,7 +955,7 @@ def main():
         raise
     desktop.stop()
     print(f"monkey: seed {seed}: {monkey.actions} actions in {elapsed:.1f} s ({monkey.actions / elapsed:.1f} a second), "
-          f"{monkey.closes} close requests answered ({monkey.missed_alt_f4} Alt+F4 and "
+          f"{monkey.closes} close requests answered ({monkey.missed_by_openbox} Alt+F4 or close-button requests missed by openbox, "
           f"{monkey.unfocused_answers} key answers missed, {monkey.atspi_answers} given through AT-SPI); "
           "every check held, and Sì ended the program cleanly")
     return 0
