@@ -8,9 +8,10 @@
 #   make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make bench-startup  start-up time, peak memory and idle CPU beside a bare window and one with
 #                       the same widgets and no logic, under Xvfb
-#   make bench-window   the window with slots of 100,000 and 1,000,000 characters, and idle CPU
-#                       with the caret in a long paragraph in many scripts, beside a bare edit
-#                       and its keystrokes again with the accessibility bridge on, under Xvfb
+#   make bench-window   the window with slots of 100,000 and 1,000,000 characters, the memory a
+#                       slot keeps once scrolled through, idle CPU with the caret in a long
+#                       paragraph in many scripts, each beside a bare edit, and its keystrokes
+#                       again with the accessibility bridge on, under Xvfb
 #   make monkey [SEED=N] [SECONDS=S] [ACTIONS=K]  random real X input on the sanitizer build under
 #                       Xvfb, its invariants checked as it goes; without SEED it picks one and says it
 #   make monkey-ci      the monkey with CI's fixed seeds
@@ -66,8 +67,9 @@ bench-startup: configure
 		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
 
 bench-window: configure
-	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench slot-idle-probe
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench slot-idle-probe slot-scroll-probe
 	$(BUILD)/bin/velmora-window-bench $(WINDOW_BENCH_FLAGS)
+	for kind in gsm ucs2; do for edit in bare slot; do $(BUILD)/bin/slot-scroll-probe $$edit 1000000 $$kind; done; done
 	mkdir -p -m 700 $(BUILD)/bench-runtime
 	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime scripts/with-xvfb 1280x1024x24 \
 		$(BUILD)/bin/slot-idle-probe $(IDLE_SECONDS)
