@@ -6,6 +6,7 @@
 #include "fieldpaste.h"
 #include "keys.h"
 #include "messagearea.h"
+#include "messagemenu.h"
 #include "platform.h"
 #include "sessionend.h"
 #include "smsdescription.h"
@@ -191,10 +192,10 @@ void Form1::connectEvents()
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         MessageArea *area = slot(i).Buffer;
         connect(area, &QPlainTextEdit::textChanged, this, [this, i] { handle([this, i] { handlers_.Buffer_Change(i); }); });
-        connect(area, &MessageArea::swapRequested, this,
+        connect(&area->menu(), &MessageMenu::swapRequested, this,
                 [this, i] { runCommand([this, i] { handlers_.Sostituisci_Click(i); }); });
-        area->setSplitOutlook([this, i] { return velmora::splitOutlook(*this, i); });
-        connect(area, &MessageArea::splitRequested, this,
+        area->menu().setSplitOutlook([this, i] { return velmora::splitOutlook(*this, i); });
+        connect(&area->menu(), &MessageMenu::splitRequested, this,
                 [this, i] { runCommand([this, i] { handlers_.Dividi_Click(i); }); });
     }
     connect(Text2, &QLineEdit::textChanged, this, [this] { handle([this] { handlers_.Text2_Change(); }); });

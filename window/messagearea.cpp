@@ -1,15 +1,12 @@
 #include "messagearea.h"
 
+#include "messagemenu.h"
 #include "nongsmmarks.h"
 #include "partmarks.h"
 #include "slotedits.h"
 
-#include "logic/lookalikes.h"
-
 #include <QAbstractUndoItem>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMenu>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -50,6 +47,7 @@ MessageArea::MessageArea(int number, QWidget *parent)
     , marks_(new NonGsmMarks(document()))
     , partMarks_(new PartMarks(*this, *marks_))
     , partNumbers_(new PartNumbers(*this))
+    , menu_(new MessageMenu(*this))
 {
     setObjectName(QStringLiteral("Buffer(%1)").arg(number - 1));
     setAccessibleName(QStringLiteral("Messaggio %1").arg(number));
@@ -57,8 +55,6 @@ MessageArea::MessageArea(int number, QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QPlainTextEdit::customContextMenuRequested, this, &MessageArea::showMenu);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &MessageArea::keepCaretLayout);
     // Room beside the text for two digits of the part marks' numbers, whatever the text holds,
     // so that the lines never wrap anew when a message grows into a second SMS.
@@ -354,54 +350,7 @@ void MessageArea::paintEvent(QPaintEvent *event)
                                caret - block.position(), cursorWidth());
 }
 
-// It pops up and returns, as the toolkit's own does, and is deleted once closed.
-void MessageArea::showMenu(const QPoint &position)
+void MessageArea::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu *menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addSeparator();
-    // S is a letter that no standard entry takes, in Italian or in English.
-    QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
-    swap->setObjectName(QStringLiteral("Sostituisci"));
-    swap->setEnabled(velmora::hasReplaceable(slotText()));
-    connect(swap, &QAction::triggered, this, &MessageArea::swapRequested);
-    addMessageEntries(*menu);
-    // A scroll area gives the position in its viewport's coordinates.
-    menu->popup(viewport()->mapToGlobal(position));
-}
-
-void MessageArea::setSplitOutlook(std::function<velmora::SplitOutlook()> outlook)
-{
-    splitOutlook_ = std::move(outlook);
-}
-
-// M and D, like the swap's S, are letters that no standard entry takes.
-void MessageArea::addMessageEntries(QMenu &menu)
-{
-    QAction *copy = menu.addAction(QStringLiteral("Copia il &messaggio"));
-    copy->setObjectName(QStringLiteral("CopiaMessaggio"));
-    copy->setEnabled(slotLength() > 0);
-    connect(copy, &QAction::triggered, this, &MessageArea::copyWholeMessage);
-
-    const velmora::SplitOutlook outlook = splitOutlook_ ? splitOutlook_() : velmora::SplitOutlook{};
-    QString label = QStringLiteral("&Dividi nei messaggi seguenti");
-    if (!outlook.possible && outlook.emptySlotsNeeded) {
-        const std::size_t needed = *outlook.emptySlotsNeeded;
-        label += needed == 1 ? QStringLiteral(" (serve 1 messaggio vuoto dopo questo)")
-                             : QStringLiteral(" (servono %1 messaggi vuoti dopo questo)").arg(needed);
-    }
-    QAction *split = menu.addAction(label);
-    split->setObjectName(QStringLiteral("Dividi"));
-    split->setEnabled(outlook.possible);
-    connect(split, &QAction::triggered, this, &MessageArea::splitRequested);
-}
-
-// The whole text as the desktop's plain text carries it, every line break one LF; nothing of
-// the slot itself changes, not even its selection.
-void MessageArea::copyWholeMessage() const
-{
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    QGuiApplication::clipboard()->setText(text);
+    menu_->popup(*event);
 }

@@ -1,30 +1,26 @@
 #pragma once
 
-#include "logic/split.h"
 #include "logic/types.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 #include <cstddef>
-#include <functional>
 #include <string_view>
 #include <vector>
 
+class MessageMenu;
 class NonGsmMarks;
 class PartMarks;
+class QContextMenuEvent;
 class QFocusEvent;
-class QMenu;
 class QMimeData;
 class QPaintEvent;
-class QPoint;
 
 // One message slot: a text area whose text the logic reads with every line break as CR LF,
 // whose length it knows without reading the text, and whose assignments by the program keep
 // its undo history, the marks on characters outside GSM and where SMS parts begin, and its
-// context menu: the
-// toolkit's own, whole, and under it the look-alike swap, the copy of the whole message and
-// its split into the slots after it.
+// context menu (MessageMenu).
 class QPainter;
 class QTextLayout;
 
@@ -48,18 +44,10 @@ public:
     bool groupEdited() const { return group_ == Group::Edited; }
 
     const PartMarks &partMarks() const { return *partMarks_; }
-
-    // What "Dividi nei messaggi seguenti" would do now, which the slots after this one and the
-    // maximum decide; asked each time the menu opens.
-    void setSplitOutlook(std::function<velmora::SplitOutlook()> outlook);
-
-signals:
-    // The context menu's "Sostituisci i caratteri non GSM" was chosen.
-    void swapRequested();
-    // The context menu's "Dividi nei messaggi seguenti" was chosen.
-    void splitRequested();
+    MessageMenu &menu() { return *menu_; }
 
 protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
     // Every paste and drop comes through these.
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
@@ -83,15 +71,12 @@ private:
     void placeCaret(Caret caret);
     // Once the toolkit, which puts the caret where the step's first or last edit was, is done.
     void placeCaretLater(Caret caret);
-    void showMenu(const QPoint &position);
     void keepCaretLayout();
     void holdDrawnLayouts(const QRect &area);
     void releaseLayouts(QPainter &painter);
     static void release(QTextLayout *layout, QPainter &painter);
     // The longest paragraph whose glyphs stay while it is in view (see holdDrawnLayouts).
     static constexpr int HeldParagraph = 8192;
-    void addMessageEntries(QMenu &menu);
-    void copyWholeMessage() const;
 
     // Whether an edit group is open and whether it has edited the slot yet.
     enum class Group { None, Open, Edited };
@@ -103,10 +88,10 @@ private:
     NonGsmMarks *marks_;
     PartMarks *partMarks_;
     PartNumbers *partNumbers_;
+    MessageMenu *menu_;
     // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.
     QTextCursor kept_;
     // In the paragraphs whose layouts keep their glyphs for the part marks.
     std::vector<QTextCursor> heldInView_;
     std::vector<QTextLayout *> heldForPaint_;
-    std::function<velmora::SplitOutlook()> splitOutlook_;
 };

@@ -2,6 +2,8 @@
 // when each is offered, what the copy puts on the clipboard and leaves alone, and what the
 // split does to the slots, their counts, marks and undo histories.
 #include "window/form1.h"
+#include "window/messagearea.h"
+#include "window/messagemenu.h"
 #include "window/nongsmmarks.h"
 #include "window/translation.h"
 #include "window_test_support.h"
@@ -65,6 +67,8 @@ private slots:
     void copy();
     void split();
     void disabledEntriesDoNothing();
+    void leadingEntries_data();
+    void leadingEntries();
     void mnemonics_data();
     void mnemonics();
 
@@ -309,6 +313,57 @@ void MessageMenuTest::disabledEntriesDoNothing()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("prima"));
     QCOMPARE(held(slot(1)), QStringLiteral("aaa bbb"));
     QCOMPARE(held(slot(2)), QStringLiteral("x"));
+}
+
+void MessageMenuTest::leadingEntries_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("by the mouse: the word under the pointer") << false;
+    QTest::newRow("by the keyboard: the word at the caret") << true;
+}
+
+// Entries that others add go above the toolkit's first one, with a separator between, and are
+// told the word the menu was opened on; the rest of the menu is as before.
+void MessageMenuTest::leadingEntries()
+{
+    QFETCH(bool, byKeyboard);
+    fill(0, QStringLiteral("primo secondo"));
+    QTextCursor caret = slot(0)->textCursor();
+    caret.setPosition(2);
+    slot(0)->setTextCursor(caret);
+    auto *area = qobject_cast<MessageArea *>(slot(0));
+    QVERIFY(area);
+    MessageMenu::Place told{QTextCursor(), false};
+    area->menu().addLeadingEntries([&told](QMenu &menu, const MessageMenu::Place &place) {
+        told = place;
+        menu.addAction(QStringLiteral("proposta"));
+        menu.addMenu(QStringLiteral("Lingua"))->addAction(QStringLiteral("it_IT"));
+    });
+
+    QMenu *menu = nullptr;
+    if (byKeyboard) {
+        menu = openMenu(0);
+    } else {
+        // Inside "secondo", away from the caret.
+        QTextCursor pointer(slot(0)->document());
+        pointer.setPosition(10);
+        const QPoint at = slot(0)->cursorRect(pointer).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, slot(0)->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(slot(0)->viewport(), &event);
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
+    QVERIFY(menu);
+    QCOMPARE(told.byKeyboard, byKeyboard);
+    QVERIFY(!told.cursor.hasSelection());
+    QCOMPARE(told.word().selectedText(), byKeyboard ? QStringLiteral("primo") : QStringLiteral("secondo"));
+    const QList<QAction *> actions = menu->actions();
+    QVERIFY(actions.size() > 4);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("proposta"));
+    QCOMPARE(actions.at(1)->menu()->actions().value(0)->text(), QStringLiteral("it_IT"));
+    QVERIFY(actions.at(2)->isSeparator());
+    QCOMPARE(actions.at(3)->text().section(u'\t', 0, 0).remove(u'&'), QStringLiteral("Undo"));
+    QCOMPARE(actions.constLast()->objectName(), QStringLiteral("Dividi"));
+    QCOMPARE(slot(0)->textCursor().position(), 2);
 }
 
 void MessageMenuTest::mnemonics_data()
