@@ -9,7 +9,12 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QPalette>
+#include <QStringView>
+#include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QTimer>
+#include <QToolTip>
 
 #include <utility>
 
@@ -18,6 +23,33 @@ namespace {
 QColor toQColor(velmora::IndicatorColour colour)
 {
     return QColor(colour.red, colour.green, colour.blue);
+}
+
+// `text` with line breaks put in where its lines may wrap, between words or, in a word wider
+// than the line, between characters, so that no line is wider than `width` in `font`. Every
+// character stays as it was, runs of blanks too, which end a line unseen.
+QString wrapped(const QString &text, const QFont &font, qreal width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QString out;
+    out.reserve(text.size() + text.size() / 32);
+    bool first = true;
+    for (const QStringView line : QStringView(text).split(u'\n')) {
+        if (!std::exchange(first, false))
+            out += u'\n';
+        QTextLayout layout(line.toString(), font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
+            piece.setLineWidth(width);
+            if (piece.textStart() != 0)
+                out += u'\n';
+            out += line.mid(piece.textStart(), piece.textLength());
+        }
+        layout.endLayout();
+    }
+    return out;
 }
 
 } // namespace
@@ -164,9 +196,15 @@ QString CountBox::wordsDescription()
     return describe();
 }
 
+// Qt wraps a plain tooltip only where it would be wider than the screen: the box's reaches
+// about one and a half windows at the most. Its accessible description keeps its lines.
 bool CountBox::event(QEvent *event)
 {
-    if (event->type() == QEvent::ToolTip && toolTip() != describe())
-        setToolTip(description_);
+    if (event->type() == QEvent::ToolTip) {
+        const int margins = 2 * (1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this));
+        const QString tip = wrapped(describe(), QToolTip::font(), window()->width() * 3 / 2 - margins);
+        if (toolTip() != tip)
+            setToolTip(tip);
+    }
     return QLabel::event(event);
 }

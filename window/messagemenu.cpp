@@ -78,11 +78,14 @@ void MessageMenu::addMessageEntries(QMenu &menu)
     connect(copy, &QAction::triggered, this, &MessageMenu::copyWholeMessage);
 
     const velmora::SplitOutlook outlook = splitOutlook_ ? splitOutlook_() : velmora::SplitOutlook{};
+    // Where it cannot run for want of empty slots, it says so in its own words, which is
+    // what a screen reader reads of a menu entry, short enough to keep the menu about as wide
+    // as the window.
     QString label = QStringLiteral("&Dividi nei messaggi seguenti");
     if (!outlook.possible && outlook.emptySlotsNeeded) {
         const std::size_t needed = *outlook.emptySlotsNeeded;
-        label += needed == 1 ? QStringLiteral(" (serve 1 messaggio vuoto dopo questo)")
-                             : QStringLiteral(" (servono %1 messaggi vuoti dopo questo)").arg(needed);
+        label = needed == 1 ? QStringLiteral("&Dividi (serve 1 messaggio vuoto dopo)")
+                            : QStringLiteral("&Dividi (servono %1 messaggi vuoti dopo)").arg(needed);
     }
     QAction *split = menu.addAction(label);
     split->setObjectName(QStringLiteral("Dividi"));

@@ -291,7 +291,7 @@ void Form1CountingTest::longCounts()
         const QString lead = shown.left(shown.size() - 2);
         QVERIFY2(digits.startsWith(lead), qPrintable(shown));
         QVERIFY(tipOf(countBox(2)).endsWith(QStringLiteral("\nCaratteri in tutto: ") + digits));
-        QCOMPARE(heard(countBox(2), QAccessible::Description), countBox(2)->toolTip());
+        QVERIFY(onlyBreaksAdded(countBox(2)->toolTip(), heard(countBox(2), QAccessible::Description)));
         QVERIFY(heard(slot(2), QAccessible::Description).startsWith(digits + QStringLiteral(" caratteri.\n")));
     } else {
         QCOMPARE(shown, digits);

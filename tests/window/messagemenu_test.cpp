@@ -73,8 +73,6 @@ private slots:
     void mnemonics();
 
 private:
-    // Makes the slot hold `text` as a user's edit would: all of it selected and typed over.
-    void fill(int i, const QString &text);
     void setMaximum(const QString &text);
     // The menu key's menu, open on return.
     QMenu *openMenu(int i);
@@ -98,17 +96,6 @@ void MessageMenuTest::cleanup()
     while (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     form_.reset();
-}
-
-void MessageMenuTest::fill(int i, const QString &text)
-{
-    slot(i)->setFocus();
-    slot(i)->selectAll();
-    if (text.isEmpty())
-        slot(i)->textCursor().removeSelectedText();
-    else
-        slot(i)->insertPlainText(text);
-    QCOMPARE(held(slot(i)), text);
 }
 
 void MessageMenuTest::setMaximum(const QString &text)
@@ -154,14 +141,14 @@ void MessageMenuTest::entries_data()
     QTest::newRow("an empty slot") << QStringList{"x", "", "", ""} << "160" << 1 << false << SplitEntry << false;
     QTest::newRow("over, the next slot holds text")
         << QStringList{"aaa bbb", "x", "", ""} << "3" << 0 << true
-        << SplitEntry + " (serve 1 messaggio vuoto dopo questo)" << false;
+        << "Dividi (serve 1 messaggio vuoto dopo)" << false;
     QTest::newRow("over, three needed, two empty")
         << QStringList{words, "", "", "x"} << "3" << 0 << true
-        << SplitEntry + " (servono 3 messaggi vuoti dopo questo)" << false;
+        << "Dividi (servono 3 messaggi vuoti dopo)" << false;
     QTest::newRow("over, the slots it needs empty") << QStringList{words, "", "", ""} << "3" << 0 << true << SplitEntry
                                                     << true;
     QTest::newRow("the last slot, over") << QStringList{"", "", "", "aaa bbb"} << "3" << 3 << true
-                                         << SplitEntry + " (serve 1 messaggio vuoto dopo questo)" << false;
+                                         << "Dividi (serve 1 messaggio vuoto dopo)" << false;
     QTest::newRow("over only by its ends: nothing to fill") << QStringList{"", "", "", "aaa   "} << "3" << 3 << true
                                                             << SplitEntry << true;
     QTest::newRow("a maximum that does not parse") << QStringList{words, "", "", ""} << "tre" << 0 << true

@@ -1,8 +1,8 @@
 """What Orca says of the program, driven with the keyboard alone: the maximum read whole, each
 count box in flat review, the count first on Where Am I and the SMS lines after the band, each band change of the slot being
 edited spoken once (typing, undo, redo, paste, a new maximum, the swap, a command) and nothing
-else, what each command changed, and the context menu opened by the Menu key and by Shift+F10
-with its first entry read."""
+else, what each command changed, the context menu opened by the Menu key and by Shift+F10 with
+its first entry read, and the reason a disabled entry gives, in flat review."""
 import re
 import sys
 
@@ -88,6 +88,25 @@ def check(orca):
     orca.expect(NOTE + "Vicino al massimo di 160: ancora 29 caratteri.")
     orca.key("ctrl+End", "BackSpace")
     orca.expect(NOTE + "Entro il massimo di 160: ancora 30 caratteri.")
+
+    # Slot 4 is over the maximum with no slot after it. The keys pass over the split's entry,
+    # which cannot run; flat review reads it, and it says why.
+    orca.key("Tab", "Tab", "Tab")
+    orca.expect("Messaggio 4 text.")
+    orca.key("Menu")
+    orca.expect(re.compile(r"Incolla\s+Ctrl\+V\."))
+    orca.key("KP_Up")
+    for _ in range(12):
+        orca.key("KP_Page_Up")
+        line = orca.next_line()
+        if line.startswith("Dividi"):
+            break
+    else:
+        raise Failure("flat review never reached the menu's split entry")
+    if line != "Dividi (serve 1 messaggio vuoto dopo)":
+        raise Failure(f"the split entry was read as {line!r}")
+    orca.key("Escape", "shift+Tab", "shift+Tab", "shift+Tab")
+    orca.expect("Messaggio 1 text.")
 
     # The commands, reached from slot 1 without passing another slot.
     orca.key("shift+Tab", "shift+Tab", "shift+Tab")

@@ -126,6 +126,20 @@ inline QString tipOf(QLabel *box)
     return box->toolTip();
 }
 
+// Whether `wrapped` is `text` with line breaks added and nothing else changed, as the count
+// box's tooltip is its accessible description.
+inline bool onlyBreaksAdded(const QString &wrapped, const QString &text)
+{
+    qsizetype j = 0;
+    for (const QChar c : wrapped) {
+        if (j < text.size() && c == text.at(j))
+            ++j;
+        else if (c != u'\n')
+            return false;
+    }
+    return j == text.size();
+}
+
 // What a screen reader hears of a slot: its count in words, then the band line.
 inline QString slotWords(qsizetype count, const QString &band)
 {
@@ -319,6 +333,18 @@ protected:
     // The full count, which the box itself may show shortened.
     QString countOf(int i) const { return heard(countBox(i), QAccessible::Name).section(QStringLiteral(": "), 1); }
     velmora::Flag overLimit(int i) const { return form_->module1().OverLimit[velmora::test::at(i)]; }
+
+    // Makes slot i hold `text` as a user's edit would: all of it selected and typed over.
+    void fill(int i, const QString &text)
+    {
+        slot(i)->setFocus();
+        slot(i)->selectAll();
+        if (text.isEmpty())
+            slot(i)->textCursor().removeSelectedText();
+        else
+            slot(i)->insertPlainText(text);
+        QCOMPARE(held(slot(i)), text);
+    }
 
     bool showForm()
     {
