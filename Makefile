@@ -10,8 +10,9 @@
 #                       the same widgets and no logic, under Xvfb
 #   make bench-window   the window with slots of 100,000 and 1,000,000 characters, the memory a
 #                       slot keeps once scrolled through, idle CPU with the caret in a long
-#                       paragraph in many scripts, each beside a bare edit, and its keystrokes
-#                       again with the accessibility bridge on, under Xvfb
+#                       paragraph in many scripts, each beside a bare edit, the maximum field
+#                       with a huge paste beside a bare QLineEdit, and its keystrokes again
+#                       with the accessibility bridge on, under Xvfb
 #   make monkey [SEED=N] [SECONDS=S] [ACTIONS=K]  random real X input on the sanitizer build under
 #                       Xvfb, its invariants checked as it goes; without SEED it picks one and says it
 #   make monkey-ci      the monkey with CI's fixed seeds
@@ -67,12 +68,14 @@ bench-startup: configure
 		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
 
 bench-window: configure
-	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench slot-idle-probe slot-scroll-probe
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench slot-idle-probe slot-scroll-probe maximum-field-probe
 	$(BUILD)/bin/velmora-window-bench $(WINDOW_BENCH_FLAGS)
 	for kind in gsm ucs2; do for edit in bare slot; do $(BUILD)/bin/slot-scroll-probe $$edit 1000000 $$kind; done; done
 	mkdir -p -m 700 $(BUILD)/bench-runtime
 	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime scripts/with-xvfb 1280x1024x24 \
 		$(BUILD)/bin/slot-idle-probe $(IDLE_SECONDS)
+	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime QT_QPA_PLATFORM=xcb scripts/with-xvfb 1280x1024x24 \
+		$(BUILD)/bin/maximum-field-probe
 	bash bench/window/bridge-on.sh $(BUILD)/bin/velmora-window-bench \
 		--benchmark_filter='BM_Keystroke(Bare|Form1)/1000+/kind:[01]$$' $(WINDOW_BENCH_FLAGS)
 

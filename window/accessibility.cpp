@@ -14,6 +14,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 const char *const WholeText = "velmoraWholeText";
@@ -130,15 +133,17 @@ public:
     }
     int characterCount() const override { return static_cast<int>(field()->text().size()); }
 
-    // Measured from the caret, whose place Qt gives, so that a scrolled field holds too.
+    // Measured from the caret, whose place the field gives, so that a scrolled field holds
+    // too. A character farther from it than the field is wide in pixels is out of view, and
+    // has no rectangle: measuring up to it cost as much as the text was long.
     QRect characterRect(int offset) const override
     {
         const QString all = field()->text();
-        if (offset < 0 || offset >= all.size())
+        const int caretAt = field()->cursorPosition();
+        if (offset < 0 || offset >= all.size() || std::abs(offset - caretAt) > std::max(64, field()->width()))
             return {};
         const QFontMetrics metrics(field()->font());
         const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int caretAt = field()->cursorPosition();
         const int x = offset >= caretAt ? caret.x() + metrics.horizontalAdvance(all.mid(caretAt, offset - caretAt))
                                         : caret.x() - metrics.horizontalAdvance(all.mid(offset, caretAt - offset));
         const QRect local(x, caret.y(), metrics.horizontalAdvance(all.mid(offset, 1)), caret.height());

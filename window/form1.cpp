@@ -5,6 +5,7 @@
 #include "countbox.h"
 #include "fieldpaste.h"
 #include "keys.h"
+#include "maximumfield.h"
 #include "messagearea.h"
 #include "messagemenu.h"
 #include "platform.h"
@@ -116,7 +117,7 @@ void Form1::createControls()
                         fromTwips(2640, 120, 2175, 285));
 
     const QString defaultMaximum = QString::fromStdU16String(std::u16string(velmora::DefaultMaximum));
-    Text2 = new QLineEdit(this);
+    Text2 = new MaximumField(this);
     accessibility::readWhole(Text2);
     Text2->setText(defaultMaximum);
     Text2->setObjectName(QStringLiteral("Text2"));
