@@ -3,6 +3,7 @@
 #include "types.h"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace velmora {
@@ -21,5 +22,12 @@ inline const std::array<SlotText, SlotCount> StartupTexts{
 };
 
 inline constexpr std::u16string_view DefaultMaximum = u"160";
+
+// Whether slot `index` holds a message that a logout would lose: its text is neither empty
+// nor the slot's own start-up instructions, which are nothing to lose.
+inline bool holdsMessage(SlotIndex index, std::u16string_view text)
+{
+    return !text.empty() && text != StartupTexts[static_cast<std::size_t>(index)];
+}
 
 } // namespace velmora

@@ -95,6 +95,11 @@ void Form1::setQuestionRunner(QuestionRunner runner)
     questionRunner_ = std::move(runner);
 }
 
+void Form1::followSession(const desktopsession::Start &session)
+{
+    sessionEnd_->follow(session);
+}
+
 void Form1::setUpWindow()
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -205,11 +210,19 @@ void Form1::connectEvents()
     connect(Command2, &QPushButton::clicked, this,
             [this] { runCommand([this] { handlers_.Command2_Click(); }, SayChanged::Yes); });
     connect(Timer1, &QTimer::timeout, this, [this] { handle([this] { handlers_.Timer1_Timer(); }); });
-    sessionEnd_ = new SessionEnd(this, [this] {
-        velmora::Flag Cancel = velmora::False;
-        Form_QueryUnload(Cancel, SessionEnds);
-        return Cancel != velmora::True;
-    });
+    sessionEnd_ = new SessionEnd(
+        this,
+        [this] {
+            velmora::Flag Cancel = velmora::False;
+            Form_QueryUnload(Cancel, SessionEnds);
+            return Cancel != velmora::True;
+        },
+        [this] {
+            SlotIndex open = 0;
+            for (SlotIndex i = 0; i < SlotCount; ++i)
+                open += velmora::holdsMessage(i, bufferText(i)) ? 1 : 0;
+            return open;
+        });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (const Slot &s : slots_) {
             if (now == s.Buffer)

@@ -23,7 +23,10 @@
 //   partmarks.h       the marks where each SMS part after the first begins;
 //   textmarks.h       how a kind of mark is drawn over a slot's painted text;
 //   smsdescription.h  the words of a count box's tooltip and accessible descriptions;
-//   sessionend.h      the close question at a logout, while it can still be called off;
+//   sessionend.h      a logout asked about once, the desktop's way: through its session
+//                     service on D-Bus (sessionservice.h), or the close question through
+//                     XSMP (Qt's, or xsmpclient.h's where Qt speaks none);
+//   desktopsession.h  what the session offers, looked at before Qt starts;
 //   platform.h        what differs between window systems (the task bar, the title-bar
 //                     text colour, the quit after the close);
 //   application.h     the QApplication, which says in one line what is missing where no
@@ -46,6 +49,9 @@
 
 namespace accessibility {
 class Announcer;
+}
+namespace desktopsession {
+struct Start;
 }
 class CountBox;
 class MessageArea;
@@ -71,6 +77,8 @@ public:
 
     const velmora::Module1 &module1() const { return handlers_.module1(); }
     void setQuestionRunner(QuestionRunner runner);
+    // Asks at a logout the way the desktop's session, as found at start-up, has.
+    void followSession(const desktopsession::Start &session);
 
 protected:
     void changeEvent(QEvent *event) override;

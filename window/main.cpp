@@ -1,5 +1,6 @@
 #include "resources/velmora-sms-icon.h"
 #include "window/application.h"
+#include "window/desktopsession.h"
 #include "window/form1.h"
 #include "window/translation.h"
 
@@ -13,6 +14,7 @@ int main(int, char *argv[])
     // The program takes no command line, Qt's own switches (-style, -reverse, -platform ...)
     // included, so Qt is given the program's name alone.
     int qtArgc = 1;
+    const desktopsession::Start session = desktopsession::lookBeforeQt();
     const std::unique_ptr<QApplication> app = openApplication(qtArgc, argv);
     installQtItalian();
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
@@ -24,5 +26,6 @@ int main(int, char *argv[])
 
     Form1 form;
     form.show();
+    form.followSession(session);
     return QApplication::exec();
 }

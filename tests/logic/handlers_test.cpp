@@ -125,6 +125,28 @@ TEST(FormLoad, CountsAndColoursTheStartupTexts)
                                                                      "caption 0", "caption 1", "caption 2", "caption 3"}));
 }
 
+// What a logout would lose: another slot's instructions, or its own with a letter more, are
+// the user's text.
+TEST(HoldsMessage, NeitherEmptyNorTheSlotsOwnStartupText)
+{
+    const SlotText edited = StartupTexts[0] + u"x";
+    const struct {
+        SlotIndex index;
+        std::u16string_view text;
+        bool holds;
+    } cases[]{
+        {0, u"", false},
+        {0, StartupTexts[0], false},
+        {3, StartupTexts[3], false},
+        {1, StartupTexts[0], true},
+        {0, edited, true},
+        {0, StartupTexts[0].substr(0, StartupTexts[0].size() - 2), true},
+        {2, u" ", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(holdsMessage(c.index, c.text), c.holds) << "slot " << c.index << ", " << c.text.size() << " characters";
+}
+
 // The count box is told what each evaluation found: the length, the maximum, the band and
 // what the network makes of the text.
 TEST(Evaluation, ReportsEachSlot)
