@@ -4,10 +4,11 @@ EndSession, CancelEndSession and Stop to the client) and, apart from it, the des
 session monitor (CreateMonitor, StateChanged, Inhibit, QueryEndResponse). Beside the stand-in
 the test's XSMP manager counts how often the program asks. Every answer must come within one
 second. The program runs on X11 (the X server of scripts/with-xvfb) or, with --wayland, as a
-client of a Weston inside that X server, which xdotool types into.
+client of the Weston of `scripts/with-weston --x11`, inside an X server, which xdotool types
+into.
 
 usage: session_test.py --program P --xsmp-manager M [--wayland]
-Runs inside dbus-run-session and under an X server."""
+Runs inside dbus-run-session, and under with-xvfb or with-weston --x11."""
 
 import argparse
 import os
@@ -407,21 +408,6 @@ class Test:
                    "nothing reachable: the program said %r" % said)
 
 
-def startWeston(runtime):
-    """A Weston with its X11 backend in this X server, which has a seat for xdotool's keys."""
-    socket = "velmora-session-wayland"
-    weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket,
-                               "--width=1024", "--height=768", "--idle-time=0"],
-                              stdout=subprocess.DEVNULL, stderr=open(os.path.join(runtime, "weston.log"), "w"))
-    path = os.path.join(runtime, socket)
-    end = time.monotonic() + 30
-    while not os.path.exists(path) and time.monotonic() < end and weston.poll() is None:
-        time.sleep(0.05)
-    if not os.path.exists(path):
-        raise Failed("weston did not start: " + open(os.path.join(runtime, "weston.log")).read())
-    return weston, socket
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -429,16 +415,16 @@ def main():
     parser.add_argument("--wayland", action="store_true")
     args = parser.parse_args()
 
-    runtime = tempfile.mkdtemp(prefix="velmora-session-")
-    os.chmod(runtime, 0o700)
-    os.environ["XDG_RUNTIME_DIR"] = runtime
     os.environ.pop("SESSION_MANAGER", None)
-    weston = None
     if args.wayland:
-        weston, socket = startWeston(runtime)
-        os.environ.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=socket)
+        # Weston's socket lies in with-weston's private runtime folder.
+        runtime = os.environ["XDG_RUNTIME_DIR"]
+        if os.environ.get("QT_QPA_PLATFORM") != "wayland" or "WAYLAND_DISPLAY" not in os.environ:
+            raise SystemExit("session-test: --wayland runs under scripts/with-weston --x11")
     else:
-        os.environ["QT_QPA_PLATFORM"] = "xcb"
+        runtime = tempfile.mkdtemp(prefix="velmora-session-")
+        os.chmod(runtime, 0o700)
+        os.environ.update(XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
 
     DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
@@ -449,10 +435,6 @@ def main():
         test.nothing()
     except (Failed, subprocess.SubprocessError) as error:
         test.check(False, str(error))
-    finally:
-        if weston:
-            weston.terminate()
-            weston.wait(10)
     platform = "wayland" if args.wayland else "x11"
     log("%s: %s" % (platform, "passed" if test.failures == 0 else "%d failures" % test.failures))
     return 1 if test.failures else 0
