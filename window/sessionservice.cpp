@@ -30,6 +30,7 @@ constexpr uint QueryEnd = 2;
 constexpr uint InhibitLogout = 1;
 // A portal that neither answers nor fails is taken as none.
 constexpr int MonitorPatienceMs = 5000;
+constexpr int InhibitPatienceMs = 500;
 
 QString openMessagesReason(int count)
 {
@@ -193,7 +194,8 @@ void SessionService::createMonitor(const QString &window)
             giveUp();
             return;
         }
-        if (reply.value().path() != monitorRequest_->path()) {
+        // An older portal makes up a path of its own; the response may also be in already.
+        if (monitorRequest_ && reply.value().path() != monitorRequest_->path()) {
             monitorRequest_ = std::make_unique<PortalRequest>(PortalService, reply.value().path(), RequestInterface);
             connect(monitorRequest_.get(), &PortalRequest::Response, this, &SessionService::monitorCreated);
         }
@@ -243,8 +245,9 @@ void SessionService::answerPortalQuery()
     }
     QDBusMessage call = portalCall("Inhibit");
     call << window_ << InhibitLogout << QVariantMap{{QStringLiteral("reason"), openMessagesReason(open)}};
-    // The inhibition is in place before the portal hears that the query is answered.
-    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
+    // The inhibition is in place before the portal hears that the query is answered, which it
+    // does within the second whatever becomes of the inhibition.
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call, InhibitPatienceMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, respond](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *finished;

@@ -7,7 +7,9 @@ second. The program runs on X11 (the X server of scripts/with-xvfb) or, with --w
 client of the Weston of `scripts/with-weston --x11`, inside an X server, which xdotool types
 into.
 
-usage: session_test.py --program P --xsmp-manager M [--wayland]
+usage: session_test.py --program P --xsmp-manager M --desktop-file F [--wayland]
+The program registers with the desktop file's name as its app id; its Name is what the
+desktop's dialog shows.
 Runs inside dbus-run-session, and under with-xvfb or with-weston --x11."""
 
 import argparse
@@ -22,7 +24,6 @@ import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
 from gi.repository import GLib
 
-AppId = "example.velmora.VelmoraSMS"
 StartupId = "velmora-test-startup-1"
 Deadline = 1.0
 GnomeClientPath = "/org/gnome/SessionManager/Client1"
@@ -223,6 +224,9 @@ class Test:
         self.args = args
         self.runtime = runtime
         self.failures = 0
+        self.appId = os.path.basename(args.desktop_file)[:-len(".desktop")]
+        with open(args.desktop_file, encoding="utf-8") as entry:
+            self.appName = next(line[5:].strip() for line in entry if line.startswith("Name="))
 
     def check(self, condition, what):
         if not condition:
@@ -255,8 +259,8 @@ class Test:
         self.check((ok, reason) == (wanted_ok, wanted_reason),
                    "QueryEndSession(%d): got %r, wanted %r" % (flags, (ok, reason), (wanted_ok, wanted_reason)))
         if not ok:
-            log("GNOME's dialog would list %s as blocking the logout: \"%s\" (answered in %.3f s)"
-                % (AppId, reason, delay))
+            log("GNOME's dialog would list %s (%s) as blocking the logout: \"%s\" (answered in %.3f s)"
+                % (self.appName, self.appId, reason, delay))
 
     def gnome(self, bus):
         calls = Calls()
@@ -268,7 +272,7 @@ class Test:
                           env={"DESKTOP_AUTOSTART_ID": StartupId})
         registered = calls.wait(start, "RegisterClient", 30)
         if self.check(registered is not None, "gnome: the program did not register"):
-            self.check(registered[2] == (AppId, StartupId), "gnome: registered as %r" % (registered[2],))
+            self.check(registered[2] == (self.appId, StartupId), "gnome: registered as %r" % (registered[2],))
             client = manager.client
             log("gnome: registered as %s with startup id %s" % registered[2])
             # The client's signals are watched once the registration's answer is in.
@@ -330,7 +334,7 @@ class Test:
         if inhibits:
             self.check(inhibits[0][2][0] == 1, "portal: inhibited with flags %d, not logout" % inhibits[0][2][0])
             self.check(inhibits[0][0] <= response[0], "portal: the query answered before the inhibition")
-            log("the portal's dialog would name %s: \"%s\" (answered in %.3f s)" % (AppId, reason, delay))
+            log("the portal's dialog would name %s: \"%s\" (answered in %.3f s)" % (self.appName, reason, delay))
         return inhibits
 
     def portalRunsOn(self, calls, portal, inhibits):
@@ -412,6 +416,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--xsmp-manager", required=True)
+    parser.add_argument("--desktop-file", required=True)
     parser.add_argument("--wayland", action="store_true")
     args = parser.parse_args()
 
