@@ -33,8 +33,16 @@ void SessionEnd::follow(const desktopsession::Start &start)
         return;
     gnome_ = start.gnome;
     startupId_ = start.startupId;
+    // The session manager hears of the program once the window stands, so that start-up does
+    // not wait on it; Qt's X11 plugin alone has its XSMP connection from the start.
+    awaitingPaint_ = true;
+    window_->installEventFilter(this);
+}
+
+void SessionEnd::startFollowing()
+{
     // Qt's X11 plugin speaks XSMP itself; any other needs the program's own client.
-    if (platform != u"xcb" && !gnome_) {
+    if (QGuiApplication::platformName() != u"xcb" && !gnome_) {
         xsmp_ = new XsmpClient(this);
         if (xsmp_->open()) {
             connect(xsmp_, &XsmpClient::saveYourself, this, &SessionEnd::xsmpSaveYourself);
@@ -45,13 +53,6 @@ void SessionEnd::follow(const desktopsession::Start &start)
             delete std::exchange(xsmp_, nullptr);
         }
     }
-    // The session bus is reached once the window stands, so that start-up does not wait on it.
-    awaitingPaint_ = true;
-    window_->installEventFilter(this);
-}
-
-void SessionEnd::startFollowing()
-{
     const QString window = QGuiApplication::platformName() == u"xcb"
                                ? QStringLiteral("x11:%1").arg(window_->winId(), 0, 16)
                                : QString();
