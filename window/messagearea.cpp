@@ -4,14 +4,17 @@
 #include "nongsmmarks.h"
 #include "partmarks.h"
 #include "slotedits.h"
+#include "slottext.h"
 
 #include <QAbstractUndoItem>
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,6 +30,7 @@ public:
         : QWidget(&area)
         , area_(area)
     {
+        setObjectName(QStringLiteral("PartNumbers"));
     }
 
 protected:
@@ -35,7 +39,8 @@ protected:
         QPainter painter(this);
         // Part of the text box, in its colour.
         painter.fillRect(rect(), area_.viewport()->palette().color(QPalette::Base));
-        area_.partMarks_->paintBadges(painter, width());
+        for (textmarks::Layer *layer : area_.layers_)
+            layer->paintBeside(painter, size());
     }
 
 private:
@@ -45,10 +50,12 @@ private:
 MessageArea::MessageArea(int number, QWidget *parent)
     : QPlainTextEdit(parent)
     , marks_(new NonGsmMarks(document()))
-    , partMarks_(new PartMarks(*this, *marks_))
+    , partMarks_(new PartMarks(*document(), *viewport(), *marks_))
+    , layers_{marks_, partMarks_}
     , partNumbers_(new PartNumbers(*this))
     , menu_(new MessageMenu(*this))
 {
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, partMarks_, &PartMarks::scrolled);
     setObjectName(QStringLiteral("Buffer(%1)").arg(number - 1));
     setAccessibleName(QStringLiteral("Messaggio %1").arg(number));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -165,31 +172,12 @@ void MessageArea::focusOutEvent(QFocusEvent *event)
 
 velmora::SlotText MessageArea::slotText() const
 {
-    // toPlainText() would also turn no-break spaces into blanks.
-    const QString raw = document()->toRawText();
-    const auto *chars = reinterpret_cast<const char16_t *>(raw.utf16());
-    const auto size = static_cast<std::size_t>(raw.size());
-    velmora::SlotText text;
-    text.reserve(size + static_cast<std::size_t>(document()->blockCount()));
-    // The runs between line breaks go across whole; this runs on every keystroke.
-    std::size_t runStart = 0;
-    for (std::size_t j = 0; j < size; ++j) {
-        if (chars[j] == QChar::ParagraphSeparator || chars[j] == QChar::LineSeparator) {
-            text.append(chars + runStart, j - runStart);
-            text += u"\r\n";
-            runStart = j + 1;
-        }
-    }
-    text.append(chars + runStart, size - runStart);
-    return text;
+    return slotTextOf(*document());
 }
 
-// Every block break and line separator is one character in the document and two, CR LF, in
-// the slot; the document counts one more character than it holds, its last block's end.
 std::size_t MessageArea::slotLength() const
 {
-    return static_cast<std::size_t>(document()->characterCount() - 1 + document()->blockCount() - 1) +
-           marks_->lineSeparators();
+    return marks_->slotLength();
 }
 
 class MessageArea::CaretStep : public QAbstractUndoItem {
@@ -321,33 +309,56 @@ void MessageArea::insertFromMimeData(const QMimeData *source)
     QPlainTextEdit::insertFromMimeData(&plain);
 }
 
-// The marks go over the text as the toolkit drew it, then the caret over the marks.
+textmarks::View MessageArea::markView(const QRect &area) const
+{
+    const QTextCursor selection = textCursor();
+    return {firstVisibleBlock(), contentOffset(), area, selection.selectionStart(), selection.selectionEnd(), palette()};
+}
+
+// The marks go under the text, which the toolkit then draws with its caret, once; only what
+// the selection's highlight covers goes over it.
 void MessageArea::paintEvent(QPaintEvent *event)
 {
     // A new text can replace the caret's paragraph without moving the caret.
     keepCaretLayout();
     holdDrawnLayouts(event->rect());
+    const textmarks::View view = markView(event->rect());
+    if (marksPainted_) {
+        QPainter under(viewport());
+        for (textmarks::Layer *layer : layers_)
+            layer->paintUnder(under, view);
+    }
     QPlainTextEdit::paintEvent(event);
-    const QTextCursor selection = textCursor();
     QPainter painter(viewport());
-    const textmarks::View view{firstVisibleBlock(), contentOffset(), event->rect(), selection.selectionStart(),
-                               selection.selectionEnd()};
-    marks_->paint(painter, view);
-    partMarks_->paint(painter, view);
+    if (marksPainted_) {
+        for (textmarks::Layer *layer : layers_)
+            layer->paintOver(painter, view);
+    }
     releaseLayouts(painter);
     // After this paint, which is when the marks it drew are known.
     QMetaObject::invokeMethod(partNumbers_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
 
-    // The caret blinks off as -1; a mark beside it has just been drawn over it.
-    const int caret = getPaintContext().cursorPosition;
-    if (caret < 0 || !(NonGsmMarks::marked(document()->characterAt(caret).unicode()) ||
-                       (caret > 0 && NonGsmMarks::marked(document()->characterAt(caret - 1).unicode())) ||
-                       partMarks_->markedAt(caret)))
-        return;
-    const QTextBlock block = document()->findBlock(caret);
-    painter.setPen(NonGsmMarks::style().text);
-    block.layout()->drawCursor(&painter, blockBoundingGeometry(block).translated(contentOffset()).topLeft(),
-                               caret - block.position(), cursorWidth());
+void MessageArea::setMarksPainted(bool painted)
+{
+    marksPainted_ = painted;
+    viewport()->update();
+    partNumbers_->update();
+}
+
+QImage MessageArea::marksAlone()
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QImage image(viewport()->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const textmarks::View view = markView(viewport()->rect());
+    for (textmarks::Layer *layer : layers_)
+        layer->paintUnder(painter, view);
+    for (textmarks::Layer *layer : layers_)
+        layer->paintOver(painter, view);
+    return image;
 }
 
 void MessageArea::contextMenuEvent(QContextMenuEvent *event)

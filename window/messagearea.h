@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textmarks.h"
+
 #include "logic/types.h"
 
 #include <QPlainTextEdit>
@@ -14,6 +16,7 @@ class NonGsmMarks;
 class PartMarks;
 class QContextMenuEvent;
 class QFocusEvent;
+class QImage;
 class QMimeData;
 class QPaintEvent;
 
@@ -46,6 +49,11 @@ public:
     const PartMarks &partMarks() const { return *partMarks_; }
     MessageMenu &menu() { return *menu_; }
 
+    // For the pixel tests: the slot painted without its marks, which go on counting all the
+    // same, and the marks alone, as the last paint of the whole viewport would draw them.
+    void setMarksPainted(bool painted);
+    QImage marksAlone();
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     // Every paste and drop comes through these.
@@ -72,6 +80,7 @@ private:
     // Once the toolkit, which puts the caret where the step's first or last edit was, is done.
     void placeCaretLater(Caret caret);
     void keepCaretLayout();
+    textmarks::View markView(const QRect &area) const;
     void holdDrawnLayouts(const QRect &area);
     void releaseLayouts(QPainter &painter);
     static void release(QTextLayout *layout, QPainter &painter);
@@ -87,6 +96,9 @@ private:
     bool caretPending_ = false;
     NonGsmMarks *marks_;
     PartMarks *partMarks_;
+    // Every kind of mark, painted in this order.
+    std::vector<textmarks::Layer *> layers_;
+    bool marksPainted_ = true;
     PartNumbers *partNumbers_;
     MessageMenu *menu_;
     // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.

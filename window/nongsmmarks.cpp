@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QTextBlockUserData>
 #include <QTextDocument>
@@ -64,11 +65,13 @@ NonGsmMarks::NonGsmMarks(QTextDocument *document)
             [this](int position, int, int added) { countBlocks(position, added); });
 }
 
-textmarks::Style NonGsmMarks::style()
+textmarks::Style NonGsmMarks::style(const QPalette &palette)
 {
-    // Light amber: black reads on it at about 15:1, and it stands out from a white and from
-    // a dark background alike.
-    return {QColor(0xFF, 0xD8, 0x8A), QColor(Qt::black), QColor(0xB0, 0x00, 0x00)};
+    // A dark text reads on light amber at about 15:1, a light one on dark amber at about 9:1;
+    // the dots, brown or gold, at 5:1 and 6:1 on them. The spelling's wave is red.
+    if (textmarks::luminance(palette.color(QPalette::Text)) < 0.4)
+        return {QColor(0xFF, 0xD8, 0x8A), QColor(0x8A, 0x4B, 0x00), textmarks::Style::Underline::Dotted};
+    return {QColor(0x5C, 0x43, 0x00), QColor(0xFF, 0xC8, 0x57), textmarks::Style::Underline::Dotted};
 }
 
 // A surrogate is never GSM, so both halves of a pair are marked, and a line separator is a
@@ -85,10 +88,17 @@ std::vector<textmarks::Run> NonGsmMarks::runsOf(const QTextBlock &block)
     return runs;
 }
 
-void NonGsmMarks::paint(QPainter &painter, const textmarks::View &view) const
+// Every block break and line separator is one character in the document and two, CR LF, in
+// the slot; the document counts one more character than it holds, its last block's end.
+std::size_t NonGsmMarks::slotLength() const
+{
+    return static_cast<std::size_t>(document_->characterCount() - 1 + document_->blockCount() - 1) + lineSeparators();
+}
+
+void NonGsmMarks::paintUnder(QPainter &painter, const textmarks::View &view)
 {
     // A paragraph of GSM characters alone, most of a draft, is not read.
-    textmarks::paint(painter, view, appendRuns, style(), [](const QTextBlock &block) {
+    textmarks::paint(painter, view, appendRuns, style(view.palette), [](const QTextBlock &block) {
         const auto *known = static_cast<const BlockCounts *>(block.userData());
         return known && known->counts().markedUnits != 0;
     });

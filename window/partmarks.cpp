@@ -1,7 +1,7 @@
 #include "partmarks.h"
 
-#include "messagearea.h"
 #include "nongsmmarks.h"
+#include "slottext.h"
 
 #include "logic/parts.h"
 
@@ -11,13 +11,15 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
-#include <QScrollBar>
+#include <QPalette>
+#include <QWidget>
 #include <QString>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -83,34 +85,45 @@ QTextLine lineHolding(const QTextBlock &block, int position)
 
 } // namespace
 
-PartMarks::PartMarks(const MessageArea &area, const NonGsmMarks &nonGsm)
-    : QObject(area.document())
-    , area_(area)
+PartMarks::PartMarks(QTextDocument &document, QWidget &viewport, const NonGsmMarks &nonGsm)
+    : QObject(&document)
+    , document_(document)
+    , viewport_(viewport)
     , nonGsm_(nonGsm)
 {
-    connect(area.document(), &QTextDocument::contentsChange, this, &PartMarks::changed);
-    // Scrolling moves the marks with the text; where they were drawn is no longer known.
-    connect(area.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        drawn_.clear();
-        area_.viewport()->update();
-    });
+    connect(&document, &QTextDocument::contentsChange, this, &PartMarks::changed);
 }
 
-PartMarks::Style PartMarks::style()
+void PartMarks::scrolled()
 {
+    drawn_.clear();
+    viewport_.update();
+}
+
+PartMarks::Style PartMarks::style(const QPalette &palette)
+{
+    // The bar: #1A4FC4 has 7:1 on white and 3:1 down to a mid grey, #8FB4FF 7:1 on the
+    // usual dark bases. In a selection the highlight is under it, and the selected text's
+    // colour reads there, or else black or white does, at 4.5:1 at least.
+    const QColor base = palette.color(QPalette::Base);
+    const QColor bar = textmarks::luminance(base) > 0.18 ? QColor(0x1A, 0x4F, 0xC4) : QColor(0x8F, 0xB4, 0xFF);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    QColor selected = palette.color(QPalette::HighlightedText);
+    if (textmarks::contrast(selected, highlight) < 3)
+        selected = textmarks::contrast(Qt::black, highlight) > textmarks::contrast(Qt::white, highlight) ? QColor(Qt::black) : QColor(Qt::white);
     // Dark blue with a white outline and white digits: the badge stands out from a white
     // background by its fill and from a dark one by its outline, and its number reads at
     // about 10:1 on either.
-    return {QColor(0x1A, 0x4F, 0xC4), QColor(0x0B, 0x2A, 0x6F), QColor(Qt::white), QColor(Qt::white)};
+    return {bar, selected, QColor(0x0B, 0x2A, 0x6F), QColor(Qt::white), QColor(Qt::white)};
 }
 
 // A text of one SMS has no parts to mark. Past 160 units it is more than one SMS in either
 // encoding; below, the whole text is short enough to analyse.
 bool PartMarks::multiPart() const
 {
-    if (area_.slotLength() > velmora::GsmSingle)
+    if (nonGsm_.slotLength() > velmora::GsmSingle)
         return true;
-    return velmora::analyseSms(area_.slotText()).parts > 1;
+    return velmora::analyseSms(slotTextOf(document_)).parts > 1;
 }
 
 // A start depends on the characters before it and on its own, whose width the unit after a
@@ -124,15 +137,15 @@ void PartMarks::changed(int position, int removed, int added)
     starts_.erase(kept, starts_.end());
     found_ = std::min(found_, from);
     if (removed + added > 2) {
-        area_.viewport()->update();
+        viewport_.update();
         return;
     }
     const auto moved = std::find_if(drawn_.begin(), drawn_.end(), [from](const auto &drawn) { return drawn.first >= from; });
     if (moved == drawn_.end())
         return;
-    const int margin = 2 * QFontMetrics(area_.font()).maxWidth();
+    const int margin = 2 * QFontMetrics(viewport_.font()).maxWidth();
     for (auto mark = moved; mark != drawn_.end(); ++mark)
-        area_.viewport()->update(mark->second.adjusted(-margin, 0, margin, 0));
+        viewport_.update(mark->second.adjusted(-margin, 0, margin, 0));
 }
 
 // Goes on from the last start found, where its part is empty, to position end at least.
@@ -140,7 +153,7 @@ void PartMarks::findUpTo(int end)
 {
     if (found_ >= end)
         return;
-    const QTextDocument *document = area_.document();
+    const QTextDocument *document = &document_;
     const Start resume = starts_.empty() ? Start{0, false} : starts_.back();
     velmora::PartFill fill(encoding_, starts_.size() + 1);
     const auto add = [&](std::size_t width, Start at) {
@@ -217,14 +230,15 @@ void PartMarks::findUpTo(int end)
     }
 }
 
-void PartMarks::paint(QPainter &painter, const textmarks::View &view)
+void PartMarks::paintUnder(QPainter &painter, const textmarks::View &view)
 {
+    selected_.clear();
     const bool shown = multiPart();
     const auto encoding = nonGsm_.markedUnits() == 0 ? velmora::SmsEncoding::Gsm7Bit : velmora::SmsEncoding::Ucs2;
     // Every mark goes, or every one moves, anywhere in the view.
     if (shown != shown_ || (shown && encoding != encoding_)) {
         drawn_.clear();
-        repaintLater(area_.viewport()->rect());
+        repaintLater(viewport_.rect());
     }
     shown_ = shown;
     if (!shown_)
@@ -252,7 +266,8 @@ void PartMarks::paint(QPainter &painter, const textmarks::View &view)
 
 void PartMarks::draw(QPainter &painter, const textmarks::View &view)
 {
-    const Style colours = style();
+    const Style colours = style(view.palette);
+    const int height = viewport_.height();
     const std::vector<std::pair<int, QRect>> before = std::exchange(drawn_, {});
     forVisibleBlocks(view, [&](const QTextBlock &block, QPointF origin) {
         const int blockStart = block.position();
@@ -261,7 +276,7 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
         const int firstShown = firstLineBelow(layout, -origin.y());
         if (firstShown >= layout->lineCount())
             return;
-        int lastShown = firstLineBelow(layout, area_.viewport()->height() - origin.y());
+        int lastShown = firstLineBelow(layout, height - origin.y());
         lastShown = std::min(lastShown, layout->lineCount() - 1);
         const QTextLine lastLine = layout->lineAt(lastShown);
         const int shownFrom = blockStart + layout->lineAt(firstShown).textStart();
@@ -273,43 +288,71 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
             const QTextLine line = lineHolding(block, inBlock);
             if (!line.isValid())
                 continue;
-            const qreal top = origin.y() + line.y();
-            if (top > area_.viewport()->height() || top + line.height() < 0)
+            const textmarks::Bands bands = textmarks::bandsOf(line, origin);
+            if (bands.top > height || bands.bottom < 0)
                 continue;
             // Placing a mark lays its line out again, which Qt has just thrown away: a line
             // that this paint leaves alone keeps its mark as drawn, since an edit before it
             // would have asked for it to be painted.
-            if (top > view.area.bottom() || top + line.height() < view.area.top()) {
+            if (bands.top > view.area.bottom() || bands.bottom < view.area.top()) {
                 const auto kept = std::find_if(before.begin(), before.end(),
                                                [&start](const auto &drawn) { return drawn.first == start->position; });
                 if (kept != before.end())
                     drawn_.push_back(*kept);
                 else
-                    repaintLater(QRectF(0, top, area_.viewport()->width(), line.height()).toAlignedRect());
+                    repaintLater(QRectF(0, bands.top, viewport_.width(), line.height()).toAlignedRect());
                 continue;
             }
+            // Under the part's first character, at least 0.6 of a line wide for a narrow one,
+            // the way its text runs; the tick on the edge where it begins.
             const qreal x = origin.x() + line.cursorToX(inBlock);
-            painter.fillRect(QRectF(x - 1, top, 2, line.height()), colours.bar);
-            drawn_.emplace_back(start->position, QRectF(x - 1, top, 2, line.height()).toAlignedRect());
+            const int next = layout->nextCursorPosition(inBlock);
+            const qreal after = next > inBlock && next <= line.textStart() + line.textLength() ? origin.x() + line.cursorToX(next) : x;
+            const qreal direction = after < x || (after == x && layout->textOption().textDirection() == Qt::RightToLeft) ? -1 : 1;
+            const qreal width = std::max(std::abs(after - x), line.height() * 0.6);
+            const QRectF bar(direction > 0 ? x : x - width, bands.bottom - bands.bar, width, bands.bar);
+            const QRectF tick(direction > 0 ? x : x - bands.bar, bands.baseline, bands.bar, bands.bottom - bands.baseline);
+            const bool selected = start->shownAt() >= view.selectionStart && start->shownAt() < view.selectionEnd;
+            if (selected) {
+                selected_.push_back(bar);
+                selected_.push_back(tick);
+            } else {
+                painter.fillRect(bar, colours.bar);
+                painter.fillRect(tick, colours.bar);
+            }
+            drawn_.emplace_back(start->position, QRectF(bar.left(), bands.top, bar.width(), line.height()).toAlignedRect());
         }
     });
 }
 
-void PartMarks::paintBadges(QPainter &painter, int width)
+void PartMarks::paintOver(QPainter &painter, const textmarks::View &view)
+{
+    const QColor colour = style(view.palette).selectedBar;
+    for (const QRectF &piece : selected_)
+        painter.fillRect(piece, colour);
+}
+
+void PartMarks::paintBeside(QPainter &painter, QSize strip)
 {
     if (!shown_)
         return;
-    qreal below = -1;
+    int taken = std::numeric_limits<int>::min();
     for (const auto &[position, mark] : drawn_) {
         const auto start = std::lower_bound(starts_.begin(), starts_.end(), position,
                                             [](const Start &s, int at) { return s.position < at; });
         if (start == starts_.end() || start->position != position)
             continue;
+        // One badge to a line, whole in the strip and beside its line, in the middle of the
+        // line's part in view: a line mostly out of view has none.
         const QPixmap &number = badge(static_cast<int>(start - starts_.begin()) + 2, mark.height());
-        // Two parts that begin on one line: the second badge goes under the first.
-        const qreal top = std::max<qreal>(mark.top(), below);
-        painter.drawPixmap(QPointF(std::max<qreal>(0, width - number.deviceIndependentSize().width()) / 2, top), number);
-        below = top + number.deviceIndependentSize().height();
+        const QSizeF size = number.deviceIndependentSize();
+        const qreal from = std::max(0, mark.top());
+        const qreal to = std::min(strip.height(), mark.bottom() + 1);
+        if (mark.top() == taken || to - from < size.height())
+            continue;
+        const qreal top = std::clamp(mark.top() + (mark.height() - size.height()) / 2, from, to - size.height());
+        taken = mark.top();
+        painter.drawPixmap(QPointF(std::max<qreal>(0, strip.width() - size.width()) / 2, top), number);
     }
 }
 
@@ -325,15 +368,15 @@ const QPixmap &PartMarks::badge(int part, int height)
         if (number == part)
             return pixmap;
     }
-    QFont font = area_.font();
+    QFont font = viewport_.font();
     font.setBold(true);
     font.setPixelSize(std::max(8, static_cast<int>(height * 0.62 + 0.5)));
     const QString text = QString::number(part);
     const QFontMetrics metrics(font);
-    const qreal ratio = area_.devicePixelRatioF();
+    const qreal ratio = viewport_.devicePixelRatioF();
     QPixmap pixmap(QSize(metrics.horizontalAdvance(text) + 4, metrics.height()) * ratio);
     pixmap.setDevicePixelRatio(ratio);
-    const Style colours = style();
+    const Style colours = style(viewport_.palette());
     pixmap.fill(colours.badgeOutline);
     QPainter painter(&pixmap);
     const QRectF inside = QRectF(QPointF(0, 0), pixmap.deviceIndependentSize()).adjusted(1, 1, -1, -1);
@@ -349,7 +392,7 @@ const QPixmap &PartMarks::badge(int part, int height)
 // What a paint asks for is lost if asked for while it paints.
 void PartMarks::repaintLater(const QRect &rect) const
 {
-    QWidget *viewport = area_.viewport();
+    QWidget *viewport = &viewport_;
     QMetaObject::invokeMethod(viewport, [viewport, rect] { viewport->update(rect); }, Qt::QueuedConnection);
 }
 

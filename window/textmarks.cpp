@@ -57,20 +57,35 @@ void drawWave(QPainter &painter, qreal left, qreal right, qreal y, qreal amplitu
     painter.drawPath(wave);
 }
 
-void drawRun(QPainter &painter, const QTextLine &line, QPointF origin, const Run &run, const Style &style)
+// The area of each glyph run of a marked run, the line's height.
+template <typename Visit>
+void forGlyphAreas(const QTextLine &line, QPointF origin, const Run &run, Visit visit)
 {
     const qreal top = origin.y() + line.y();
-    const qreal baseline = top + line.ascent();
-    // The wave sits in the descent, below the baseline and within the background.
-    const qreal amplitude = std::clamp<qreal>(line.descent() / 4, 0.75, 1.5);
-    const qreal waveY = std::min(baseline + line.descent() / 2, top + line.height() - amplitude - 0.5);
     for (const QGlyphRun &glyphs : line.glyphRuns(run.from, run.to - run.from)) {
         const QRectF bounds = glyphs.boundingRect();
-        const QRectF area(origin.x() + bounds.x(), top, bounds.width(), line.height());
-        painter.fillRect(area, style.background);
-        painter.setPen(style.text);
-        painter.drawGlyphRun(origin, glyphs);
-        drawWave(painter, area.left(), area.right(), waveY, amplitude, style.underline);
+        visit(QRectF(origin.x() + bounds.x(), top, bounds.width(), line.height()));
+    }
+}
+
+void drawLine(QPainter &painter, const QTextLine &line, QPointF origin, const std::vector<Run> &runs, const Style &style)
+{
+    if (style.background.alpha() != 0) {
+        for (const Run &run : runs)
+            forGlyphAreas(line, origin, run, [&](const QRectF &area) { painter.fillRect(area, style.background); });
+    }
+    const Bands bands = bandsOf(line, origin);
+    const qreal amplitude = std::clamp<qreal>(line.descent() / 4, 0.75, 1.5);
+    for (const Run &run : runs) {
+        forGlyphAreas(line, origin, run, [&](const QRectF &area) {
+            if (style.line == Style::Underline::Wave) {
+                drawWave(painter, area.left(), area.right(), bands.underline, amplitude, style.underline);
+                return;
+            }
+            QPen dots(style.underline, 1, Qt::DotLine, Qt::FlatCap);
+            painter.setPen(dots);
+            painter.drawLine(QPointF(area.left(), bands.underline), QPointF(area.right(), bands.underline));
+        });
     }
 }
 
@@ -111,11 +126,36 @@ void paint(QPainter &painter, const View &view, const Finder &find, const Style 
             pieces.clear();
             for (const Run &run : runs)
                 appendUnselected(run, selectionFrom, selectionTo, pieces);
-            for (const Run &piece : pieces)
-                drawRun(painter, line, origin, piece, style);
+            drawLine(painter, line, origin, pieces, style);
         }
     }
     painter.restore();
+}
+
+Bands bandsOf(const QTextLine &line, QPointF origin)
+{
+    Bands bands{};
+    bands.top = origin.y() + line.y();
+    bands.baseline = bands.top + line.ascent();
+    bands.bottom = bands.top + line.height();
+    bands.bar = 2;
+    // Clear of the bar where the descent leaves room, on the baseline where it is tight.
+    const qreal room = bands.bottom - bands.bar - bands.baseline;
+    bands.underline = bands.baseline + std::clamp<qreal>(line.descent() * 0.35, 0.5, std::max<qreal>(0.5, room - 0.5));
+    return bands;
+}
+
+qreal luminance(const QColor &colour)
+{
+    const auto linear = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace textmarks

@@ -1,22 +1,36 @@
 #pragma once
 
-// Marks drawn on runs of a text box's characters, over the text the box has painted: each
-// marked run gets a background of its own, its glyphs drawn again in a colour of their own
-// on it, and a wavy underline, so that a mark is not colour alone. They are paint only: the
-// document, its layout and formats, its revision and undo history never see them.
+// Marks drawn on runs of a text box's characters: each kind of mark is a Layer that the text
+// box holds in a list and paints in order, knowing nothing of the box but what a View gives.
+// They are paint only: the document, its layout and formats, its revision and undo history
+// never see them.
+//
+// They are drawn under the text, before the box draws its glyphs, so that a mark can hide no
+// glyph, not even one that reaches past its own advance (a colour emoji, an italic, a
+// combining mark, joined Arabic), and the box's own caret, drawn once over the text, is never
+// drawn over again. The text keeps the desktop's colour: a mark's background is chosen to
+// read under it. Where the mark of a kind goes in a line, so that the kinds read apart where
+// they meet (see README.md):
+//   - a background over the run, from the line's top to its bottom (characters outside GSM);
+//   - an underline in the band just below the baseline: dotted for characters outside GSM,
+//     a wave for a misspelt word; the text's descenders cross it;
+//   - a bar along the line's bottom edge, under the first character of an SMS part, with a
+//     tick up to the baseline at the edge where the part begins: never between two letters,
+//     where the caret stands, and never as tall as the caret.
+// The selection keeps its own look: Qt fills it over whatever is under the text, and a mark
+// that must show there too is drawn over the text in the selection's colours (paintOver).
 //
 // They are not character formats because Qt splits a paragraph's items at every format
 // boundary each time it lays the paragraph out, which it does again at every caret blink and
 // paint, by inserting into the list of items one boundary at a time: in a long paragraph with
 // many marked runs that grows with the square of their number (seconds a blink at 250,000
 // characters in many scripts). Drawn, a mark costs only the lines on screen.
-//
-// A kind of mark says which runs of a line it marks (a Finder) and how they look (a Style);
-// the text box draws each kind after its own paint, in order.
 
 #include <QColor>
+#include <QPalette>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QStringView>
 #include <QTextBlock>
 
@@ -24,13 +38,17 @@
 #include <vector>
 
 class QPainter;
+class QTextLine;
 
 namespace textmarks {
 
+// A run's look: a background (none if transparent) and an underline in its band.
 struct Style {
+    enum class Underline { Dotted, Wave };
+
     QColor background;
-    QColor text;
     QColor underline;
+    Underline line = Underline::Dotted;
 };
 
 // Positions [from, to) in a block's text.
@@ -46,20 +64,55 @@ struct Run {
 using Finder = std::function<void(QStringView text, int start, std::vector<Run> &runs)>;
 
 // What the text box shows where it paints: its first visible block, the top left of that
-// block in the viewport, the area being painted, and the selection [selectionStart,
-// selectionEnd) in document positions, which keeps the selection's own look.
+// block in the viewport, the area being painted, the selection [selectionStart,
+// selectionEnd) in document positions, and the palette its text is drawn in.
 struct View {
     QTextBlock first;
     QPointF offset;
     QRectF area;
     int selectionStart = 0;
     int selectionEnd = 0;
+    QPalette palette;
+};
+
+// One kind of mark.
+class Layer {
+public:
+    virtual ~Layer() = default;
+    // Before the text box draws its text.
+    virtual void paintUnder(QPainter &painter, const View &view) = 0;
+    // After it, for what the selection's highlight has covered.
+    virtual void paintOver(QPainter &, const View &) {}
+    // In a strip of the given size beside the text, level with the lines the last paint drew.
+    virtual void paintBeside(QPainter &, QSize) {}
+
+protected:
+    Layer() = default;
+    Layer(const Layer &) = default;
+    Layer &operator=(const Layer &) = default;
 };
 
 // Whether a block may hold marked runs at all; a block it rules out is not read.
 using BlockFilter = std::function<bool(const QTextBlock &block)>;
 
-// Draws the runs that the finder marks on the lines that the view's area shows.
+// Draws the runs that the finder marks, less the selection, on the lines that the view's
+// area shows: every background of a line first, then every underline.
 void paint(QPainter &painter, const View &view, const Finder &find, const Style &style, const BlockFilter &holds = {});
+
+// Where a line's marks lie, in the viewport, for a line whose layout is at origin.
+struct Bands {
+    qreal top;
+    qreal baseline;
+    qreal bottom;
+    // The underlines' band, below the baseline.
+    qreal underline;
+    // The thickness of a part's bar, at the line's bottom edge.
+    qreal bar;
+};
+Bands bandsOf(const QTextLine &line, QPointF origin);
+
+// WCAG's relative luminance and contrast ratio.
+qreal luminance(const QColor &colour);
+qreal contrast(const QColor &a, const QColor &b);
 
 } // namespace textmarks

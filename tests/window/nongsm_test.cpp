@@ -263,7 +263,7 @@ void NonGsmTest::marksReadable_data()
     QTest::newRow("dark palette") << true;
 }
 
-// Drawn, a mark is its light background with a dark glyph on it and a red underline.
+// Drawn, a mark is its amber background with the palette's text on it and a dotted underline.
 void NonGsmTest::marksReadable()
 {
     QFETCH(bool, dark);
@@ -275,7 +275,8 @@ void NonGsmTest::marksReadable()
     selectAllAndPaste(slot(0), QStringLiteral("\u00c8\u00c8\u00c8"));
     const QImage image = slot(0)->viewport()->grab().toImage();
 
-    const QRgb background = NonGsmMarks::style().background.rgb();
+    const textmarks::Style style = NonGsmMarks::style(slot(0)->palette());
+    const QRgb background = style.background.rgb();
     QRect marked;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
@@ -284,18 +285,28 @@ void NonGsmTest::marksReadable()
         }
     }
     QVERIFY2(marked.width() > 10, "no mark background drawn");
-    // Within the marks, a near-black pixel is the glyph's, a red one the underline's.
+    // Within the marks, a pixel near the text's colour is the glyph's, one near the
+    // underline's colour on a row with gaps is the dotted line's.
+    const QColor text = slot(0)->palette().color(QPalette::Text);
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 60;
+    };
+    QVERIFY(textmarks::contrast(text, style.background) >= 4.5);
     bool glyph = false;
-    bool underline = false;
+    bool dotted = false;
     for (int y = marked.top(); y <= marked.bottom(); ++y) {
+        int dots = 0;
+        int gaps = 0;
         for (int x = marked.left(); x <= marked.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            glyph = glyph || std::max({c.red(), c.green(), c.blue()}) < 80;
-            underline = underline || (c.red() - c.green() > 80 && c.red() - c.blue() > 80);
+            glyph = glyph || near(c, text);
+            dots += near(c, style.underline);
+            gaps += (image.pixel(x, y) & 0xFFFFFF) == (background & 0xFFFFFF);
         }
+        dotted = dotted || (dots >= 3 && gaps >= 3 && dots + gaps > (marked.width() * 3) / 4);
     }
-    QVERIFY2(glyph, "no dark glyph on the mark");
-    QVERIFY2(underline, "no red underline in the mark");
+    QVERIFY2(glyph, "no glyph in the text's colour on the mark");
+    QVERIFY2(dotted, "no dotted underline in the mark");
 }
 
 void NonGsmTest::marksDrawnWhereTheyStand_data()
@@ -319,7 +330,7 @@ void NonGsmTest::marksDrawnWhereTheyStand()
     end.clearSelection();
     edit->setTextCursor(end);
     const QImage image = edit->viewport()->grab().toImage();
-    const QRgb amber = NonGsmMarks::style().background.rgb() & 0xFFFFFF;
+    const QRgb amber = NonGsmMarks::style(edit->palette()).background.rgb() & 0xFFFFFF;
     const auto showsMark = [&](const QRect &area) {
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x) {
@@ -379,7 +390,7 @@ void NonGsmTest::selectionKeepsItsLook()
     edit->setTextCursor(selection);
     const QImage image = edit->viewport()->grab().toImage();
 
-    const QRgb amber = NonGsmMarks::style().background.rgb() & 0xFFFFFF;
+    const QRgb amber = NonGsmMarks::style(edit->palette()).background.rgb() & 0xFFFFFF;
     const QRgb highlight = edit->palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFF;
     const auto colours = [&](int from, int to) {
         QTextCursor at(edit->document());

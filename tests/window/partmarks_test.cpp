@@ -303,9 +303,10 @@ void PartMarksTest::readable_data()
     QTest::newRow("dark palette") << true;
 }
 
-// Drawn, a mark is a bar in the text and, level with it in the strip beside the text, a
-// badge whose fill stands apart from the slot's background and whose number is drawn in
-// white on it; nothing of the badge covers the text.
+// Drawn, a mark is a bar at the bottom of its line, at 3:1 against the slot's background,
+// and, level with its line in the strip beside the text, a badge whose fill stands apart from
+// the slot's background and whose number is drawn in white on it; nothing of the badge
+// covers the text.
 void PartMarksTest::readable()
 {
     QFETCH(bool, dark);
@@ -319,7 +320,7 @@ void PartMarksTest::readable()
     // The whole slot, its viewport painted first, then the strip beside it.
     const QImage image = area_->grab().toImage();
 
-    const PartMarks::Style style = PartMarks::style();
+    const PartMarks::Style style = PartMarks::style(area_->palette());
     QRect badge;
     QRect bar;
     for (int y = 0; y < image.height(); ++y) {
@@ -335,7 +336,11 @@ void PartMarksTest::readable()
     QVERIFY2(badge.width() >= 4 && badge.height() >= 5, "no badge drawn");
     const QRect text = area_->viewport()->geometry();
     QVERIFY2(badge.left() > text.right(), "the badge covers the text");
-    QVERIFY2(bar.top() <= badge.center().y() && badge.center().y() <= bar.bottom(), "the badge is not level with its bar");
+    const int line = area_->cursorRect().height();
+    QVERIFY2(bar.bottom() >= badge.top() && bar.bottom() <= badge.top() + line && bar.height() < line / 2,
+             "the badge is not level with its bar's line");
+    QVERIFY(textmarks::contrast(style.bar, area_->palette().color(QPalette::Base)) >= 3);
+    QVERIFY(textmarks::contrast(style.selectedBar, area_->palette().color(QPalette::Highlight)) >= 3);
     int white = 0;
     for (int y = badge.top(); y <= badge.bottom(); ++y) {
         for (int x = badge.left(); x <= badge.right(); ++x)
@@ -359,8 +364,8 @@ void PartMarksTest::withTheNonGsmMarks()
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
-            amber = amber || pixel == (NonGsmMarks::style().background.rgb() & 0xFFFFFF);
-            badge = badge || pixel == (PartMarks::style().badge.rgb() & 0xFFFFFF);
+            amber = amber || pixel == (NonGsmMarks::style(area_->palette()).background.rgb() & 0xFFFFFF);
+            badge = badge || pixel == (PartMarks::style(area_->palette()).badge.rgb() & 0xFFFFFF);
         }
     }
     QVERIFY(amber);
