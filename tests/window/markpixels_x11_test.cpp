@@ -3,7 +3,7 @@
 // only where the marks themselves are, and there only as its text laid over them would
 // (every glyph keeps its coverage, a colour emoji its colours); the caret shows at every
 // position of a marked text; a part's badge shows whole beside the line where its part begins.
-// The fonts are those of a private fontconfig (DejaVu and Noto Color Emoji).
+// The fonts are those of a private fontconfig (Liberation Sans, DejaVu Sans, Noto Color Emoji).
 #include "window/messagearea.h"
 #include "window/partmarks.h"
 #include "window_test_support.h"
