@@ -57,35 +57,30 @@ void drawWave(QPainter &painter, qreal left, qreal right, qreal y, qreal amplitu
     painter.drawPath(wave);
 }
 
-// The area of each glyph run of a marked run, the line's height.
-template <typename Visit>
-void forGlyphAreas(const QTextLine &line, QPointF origin, const Run &run, Visit visit)
+// The area of each glyph run of the marked runs, the line's height: every background of the
+// line goes before every underline.
+void drawLine(QPainter &painter, const QTextLine &line, QPointF origin, const std::vector<Run> &runs, const Style &style,
+              std::vector<QRectF> &areas)
 {
-    const qreal top = origin.y() + line.y();
-    for (const QGlyphRun &glyphs : line.glyphRuns(run.from, run.to - run.from)) {
-        const QRectF bounds = glyphs.boundingRect();
-        visit(QRectF(origin.x() + bounds.x(), top, bounds.width(), line.height()));
-    }
-}
-
-void drawLine(QPainter &painter, const QTextLine &line, QPointF origin, const std::vector<Run> &runs, const Style &style)
-{
-    if (style.background.alpha() != 0) {
-        for (const Run &run : runs)
-            forGlyphAreas(line, origin, run, [&](const QRectF &area) { painter.fillRect(area, style.background); });
-    }
     const Bands bands = bandsOf(line, origin);
-    const qreal amplitude = std::clamp<qreal>(line.descent() / 4, 0.75, 1.5);
+    areas.clear();
     for (const Run &run : runs) {
-        forGlyphAreas(line, origin, run, [&](const QRectF &area) {
-            if (style.line == Style::Underline::Wave) {
-                drawWave(painter, area.left(), area.right(), bands.underline, amplitude, style.underline);
-                return;
-            }
-            QPen dots(style.underline, 1, Qt::DotLine, Qt::FlatCap);
-            painter.setPen(dots);
+        for (const QGlyphRun &glyphs : line.glyphRuns(run.from, run.to - run.from)) {
+            const QRectF bounds = glyphs.boundingRect();
+            areas.emplace_back(origin.x() + bounds.x(), bands.top, bounds.width(), line.height());
+        }
+    }
+    if (style.background.alpha() != 0) {
+        for (const QRectF &area : areas)
+            painter.fillRect(area, style.background);
+    }
+    const qreal amplitude = std::clamp<qreal>(line.descent() / 4, 0.75, 1.5);
+    painter.setPen(QPen(style.underline, 1, Qt::DotLine, Qt::FlatCap));
+    for (const QRectF &area : areas) {
+        if (style.line == Style::Underline::Wave)
+            drawWave(painter, area.left(), area.right(), bands.underline, amplitude, style.underline);
+        else
             painter.drawLine(QPointF(area.left(), bands.underline), QPointF(area.right(), bands.underline));
-        });
     }
 }
 
@@ -97,6 +92,7 @@ void paint(QPainter &painter, const View &view, const Finder &find, const Style 
     painter.setRenderHint(QPainter::Antialiasing);
     std::vector<Run> runs;
     std::vector<Run> pieces;
+    std::vector<QRectF> areas;
     QPointF offset = view.offset;
     for (QTextBlock block = view.first; block.isValid() && offset.y() <= view.area.bottom(); block = block.next()) {
         if (!block.isVisible())
@@ -126,7 +122,8 @@ void paint(QPainter &painter, const View &view, const Finder &find, const Style 
             pieces.clear();
             for (const Run &run : runs)
                 appendUnselected(run, selectionFrom, selectionTo, pieces);
-            drawLine(painter, line, origin, pieces, style);
+            if (!pieces.empty())
+                drawLine(painter, line, origin, pieces, style, areas);
         }
     }
     painter.restore();
