@@ -308,10 +308,10 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
             const qreal x = origin.x() + line.cursorToX(inBlock);
             const int next = layout->nextCursorPosition(inBlock);
             const qreal after = next > inBlock && next <= line.textStart() + line.textLength() ? origin.x() + line.cursorToX(next) : x;
-            const qreal direction = after < x || (after == x && layout->textOption().textDirection() == Qt::RightToLeft) ? -1 : 1;
+            const bool leftward = after < x || (after == x && layout->textOption().textDirection() == Qt::RightToLeft);
             const qreal width = std::max(std::abs(after - x), line.height() * 0.6);
-            const QRectF bar(direction > 0 ? x : x - width, bands.bottom - bands.bar, width, bands.bar);
-            const QRectF tick(direction > 0 ? x : x - bands.bar, bands.baseline, bands.bar, bands.bottom - bands.baseline);
+            const QRectF bar(leftward ? x - width : x, bands.bottom - bands.bar, width, bands.bar);
+            const QRectF tick(leftward ? x - bands.bar : x, bands.baseline, bands.bar, bands.bottom - bands.baseline);
             const bool selected = start->shownAt() >= view.selectionStart && start->shownAt() < view.selectionEnd;
             if (selected) {
                 selected_.push_back(bar);

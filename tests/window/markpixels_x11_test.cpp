@@ -169,6 +169,7 @@ void addTexts()
         {"combining marks", QStringLiteral("e\u0301a\u0308o\u0303 ok"), 0},
         {"a part mid-word", repeatedTo(QStringLiteral("ciao "), 151) + QStringLiteral("parolona fine"), 0},
         {"a Unicode part mid-word", QStringLiteral("\u00c8") + repeatedTo(QStringLiteral("casa "), 64) + QStringLiteral("parolona"), 0},
+        {"a part inside joined Arabic", repeatedTo(QStringLiteral("\u0645\u0631\u062d\u0628\u0627\u0628\u0627\u0644\u0639 "), 90), 0},
         {"a part at a line's start", QString(152, u'x') + QStringLiteral("\nseconda riga"), 0},
         {"mixed, at the top", repeatedTo(mixed, 600), 0},
         {"mixed, in the middle", repeatedTo(mixed, 600), 1},
