@@ -396,15 +396,6 @@ void PartMarks::repaintLater(const QRect &rect) const
     QMetaObject::invokeMethod(viewport, [viewport, rect] { viewport->update(rect); }, Qt::QueuedConnection);
 }
 
-bool PartMarks::markedAt(int position) const
-{
-    if (!shown_)
-        return false;
-    const auto start = std::lower_bound(starts_.begin(), starts_.end(), position,
-                                        [](const Start &s, int at) { return s.shownAt() < at; });
-    return start != starts_.end() && start->shownAt() == position;
-}
-
 std::vector<int> PartMarks::startPositions() const
 {
     std::vector<int> positions;

@@ -65,12 +65,10 @@ public:
     // The view has scrolled: the marks move with the text, and where they were drawn is no
     // longer known.
     void scrolled();
-    // Whether the last paint was of a text of more than one SMS, and whether it marked a
-    // part's start at a document position.
+    // Whether the last paint was of a text of more than one SMS.
     bool shown() const { return shown_; }
     // Whether the text, as it stands, is of more than one SMS.
     bool multiPart() const;
-    bool markedAt(int position) const;
     // The document positions at which the last paint found parts to begin, so far as the
     // view has been shown: part 2 first.
     std::vector<int> startPositions() const;
