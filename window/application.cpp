@@ -1,8 +1,10 @@
 #include "application.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QMessageLogContext>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -24,19 +26,71 @@ struct HeldMessage {
 std::mutex heldMutex;
 std::vector<HeldMessage> held;
 
+// What a platform plugin that loaded and could not connect was missing, in the program's words.
+QString noServer(const QString &plugin, const QString &said)
+{
+    if (plugin == u"xcb") {
+        const QString display = qEnvironmentVariable("DISPLAY");
+        return display.isEmpty() ? QStringLiteral("nessuno schermo a cui collegarsi (DISPLAY non impostato)")
+                                 : QStringLiteral("nessuno schermo a cui collegarsi su DISPLAY=") + display;
+    }
+    if (plugin == u"wayland") {
+        const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+        return display.isEmpty()
+                   ? QStringLiteral("nessun compositore Wayland a cui collegarsi (WAYLAND_DISPLAY non impostato)")
+                   : QStringLiteral("nessun compositore Wayland a cui collegarsi su WAYLAND_DISPLAY=") + display;
+    }
+    return said.isEmpty() ? QString() : QStringLiteral("nessuno schermo a cui collegarsi (%1)").arg(said);
+}
+
+// Qt's own line for a plugin it found and could not start names the plugin between quotes.
+QString failedPlugin(const HeldMessage &message)
+{
+    static const QString failed = QStringLiteral("Could not load the Qt platform plugin \"");
+    if (message.category != "qt.qpa.plugin" || !message.text.startsWith(failed))
+        return {};
+    return message.text.mid(failed.size()).section(u'"', 0, 0);
+}
+
+// Each platform plugin that Qt tried and could not start, in the order tried: why, in the
+// program's words. The messages that told it are taken out of the held ones.
+QStringList takeNoServers()
+{
+    QStringList reasons;
+    std::vector<bool> told(held.size(), false);
+    std::vector<std::size_t> saying;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const HeldMessage &message = held[i];
+        const QString plugin = failedPlugin(message);
+        if (!plugin.isEmpty()) {
+            const QString reason = noServer(plugin, saying.empty() ? QString() : held[saying.front()].text);
+            reasons.append(reason.isEmpty() ? message.text : reason);
+            told[i] = true;
+            for (const std::size_t j : saying)
+                told[j] = true;
+            saying.clear();
+            continue;
+        }
+        // A plugin that loaded and then could not connect says so in its own category, or, as
+        // Wayland's does through qErrnoWarning, in none.
+        if (message.type != QtDebugMsg && message.category != "qt.qpa.plugin" &&
+            (message.category.isNull() || message.category.startsWith("qt.qpa.")))
+            saying.push_back(i);
+    }
+    std::vector<HeldMessage> kept;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (!told[i])
+            kept.push_back(std::move(held[i]));
+    }
+    held.swap(kept);
+    return reasons;
+}
+
 QString whyNoApplication(const QString &fatal)
 {
-    // A platform plugin that loaded and then could not connect logs in its own category.
-    for (const HeldMessage &message : held) {
-        if (!message.category.startsWith("qt.qpa.") || message.category == "qt.qpa.plugin")
-            continue;
-        if (message.category == "qt.qpa.xcb") {
-            const QString display = qEnvironmentVariable("DISPLAY");
-            return display.isEmpty() ? QStringLiteral("nessuno schermo a cui collegarsi (DISPLAY non impostato)")
-                                     : QStringLiteral("nessuno schermo a cui collegarsi su DISPLAY=") + display;
-        }
-        return QStringLiteral("nessuno schermo a cui collegarsi (%1)").arg(message.text);
-    }
+    const QStringList reasons = takeNoServers();
+    if (!reasons.isEmpty())
+        return reasons.join(QStringLiteral("; "));
     for (auto it = held.rbegin(); it != held.rend(); ++it) {
         if (it->category == "qt.qpa.plugin")
             return it->text;
@@ -59,8 +113,9 @@ void holdBack(QtMsgType type, const QMessageLogContext &context, const QString &
 
 void passOn(const HeldMessage &message)
 {
+    // A message that came with no category goes on with none, not with an empty one.
     const QMessageLogger logger(message.file.constData(), message.line, message.function.constData(),
-                                message.category.constData());
+                                message.category.isNull() ? nullptr : message.category.constData());
     const QByteArray text = message.text.toUtf8();
     switch (message.type) {
     case QtDebugMsg:
@@ -107,19 +162,57 @@ void dropSenselessScaleFactors()
     }
 }
 
+// The window draws in software and hands the compositor shared-memory buffers either way;
+// Qt's Wayland plugin would still open EGL for a GL it never uses, and the driver it loads
+// (Mesa's, with LLVM) more than doubles the program's memory. An integration of no name
+// leaves it without one.
+constexpr char BufferIntegrationVariable[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
+constexpr char NoBufferIntegration[] = "none";
+
+QtMessageHandler afterOpening = nullptr;
+
+// The plugin's two warnings that it loaded no integration, the one asked for above.
+void dropNoIntegration(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && context.category && qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
+        (text.startsWith(u"Failed to load client buffer integration") ||
+         text.startsWith(u"Available client buffer integrations")))
+        return;
+    afterOpening(type, context, text);
+}
+
+QString platformTitle(const QString &plugin)
+{
+    if (plugin == u"xcb")
+        return QStringLiteral("X11");
+    if (plugin == u"wayland")
+        return QStringLiteral("Wayland");
+    return plugin;
+}
+
 } // namespace
 
 std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
 {
     dropSenselessScaleFactors();
+    qputenv(BufferIntegrationVariable, NoBufferIntegration);
     const QtMessageHandler previous = qInstallMessageHandler(holdBack);
     auto application = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previous);
+    afterOpening = previous;
+    qInstallMessageHandler(dropNoIntegration);
 
     std::vector<HeldMessage> messages;
+    QStringList noServers;
     {
         const std::lock_guard lock(heldMutex);
+        noServers = takeNoServers();
         messages.swap(held);
+    }
+    // Qt went on to the next platform in its list.
+    if (!noServers.isEmpty()) {
+        const QByteArray line = "velmora-sms: " + noServers.join(QStringLiteral("; ")).toLocal8Bit() + "; si apre su " +
+                                platformTitle(QGuiApplication::platformName()).toLocal8Bit() + '\n';
+        std::fputs(line.constData(), stderr);
     }
     for (const HeldMessage &message : messages)
         passOn(message);
