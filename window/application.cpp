@@ -162,16 +162,10 @@ void dropSenselessScaleFactors()
     }
 }
 
-// The window draws in software and hands the compositor shared-memory buffers either way;
-// Qt's Wayland plugin would still open EGL for a GL it never uses, and the driver it loads
-// (Mesa's, with LLVM) more than doubles the program's memory. An integration of no name
-// leaves it without one.
-constexpr char BufferIntegrationVariable[] = "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION";
-constexpr char NoBufferIntegration[] = "none";
-
 QtMessageHandler afterOpening = nullptr;
 
-// The plugin's two warnings that it loaded no integration, the one asked for above.
+// Qt's Wayland plugin's two warnings that it loaded no client buffer integration, which is
+// what platform::drawWithoutEgl asks for.
 void dropNoIntegration(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtWarningMsg && context.category && qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
@@ -195,7 +189,6 @@ QString platformTitle(const QString &plugin)
 std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
 {
     dropSenselessScaleFactors();
-    qputenv(BufferIntegrationVariable, NoBufferIntegration);
     const QtMessageHandler previous = qInstallMessageHandler(holdBack);
     auto application = std::make_unique<QApplication>(argc, argv);
     afterOpening = previous;

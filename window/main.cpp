@@ -2,6 +2,7 @@
 #include "window/application.h"
 #include "window/desktopsession.h"
 #include "window/form1.h"
+#include "window/platform.h"
 #include "window/translation.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int, char *argv[])
     int qtArgc = 1;
     const desktopsession::Start session = desktopsession::lookBeforeQt();
     const std::unique_ptr<QApplication> app = openApplication(qtArgc, argv);
+    platform::drawWithoutEglWhereFramed();
     installQtItalian();
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     QIcon icon;

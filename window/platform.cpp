@@ -22,6 +22,11 @@
 #include <cstdint>
 #include <cstdlib>
 #endif
+#if defined(VELMORA_HAVE_WAYLAND)
+#include <wayland-client.h>
+
+#include <cstring>
+#endif
 
 namespace {
 
@@ -112,6 +117,52 @@ void keepOutOfTaskBar([[maybe_unused]] QWidget &window)
     // Qt merges its own states into what the property already holds when it maps the window.
     xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
     xcb_flush(connection);
+#endif
+}
+
+#if defined(VELMORA_HAVE_WAYLAND)
+namespace {
+
+void noteDecorationManager(void *data, wl_registry *, std::uint32_t, const char *interface, std::uint32_t)
+{
+    if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0)
+        *static_cast<bool *>(data) = true;
+}
+
+void ignoreRemoval(void *, wl_registry *, std::uint32_t) {}
+
+// Whether the compositor offers to draw the frames of xdg-shell windows; Qt asks it to
+// wherever it does. A connection of its own, since Qt 6.4 gives no public way to its own.
+bool compositorDrawsFrames()
+{
+    wl_display *display = wl_display_connect(nullptr);
+    if (!display)
+        return false;
+    bool offered = false;
+    static const wl_registry_listener listener = {noteDecorationManager, ignoreRemoval};
+    wl_registry *registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &offered);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return offered;
+}
+
+} // namespace
+#endif
+
+void drawWithoutEglWhereFramed()
+{
+#if defined(VELMORA_HAVE_WAYLAND)
+    // The window draws in software and goes to the compositor in shared memory either way,
+    // but Qt's Wayland plugin opens EGL before its first window all the same, and the driver
+    // that loads (Mesa's, with LLVM) more than doubles the program's memory. Without it,
+    // Qt 6.4 draws no frame of its own, so this is only for a compositor that draws one.
+    // WAYLAND_SOCKET is Qt's connection, handed over once; there is no second one to open.
+    if (QGuiApplication::platformName() != u"wayland" || qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        return;
+    if (compositorDrawsFrames())
+        qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
 #endif
 }
 

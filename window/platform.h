@@ -15,6 +15,10 @@ QColor titleBarTextColour();
 // window is mapped, where the window manager still reads the request.
 void keepOutOfTaskBar(QWidget &window);
 
+// Before the first window is made: on Wayland, where the compositor draws the windows'
+// frames, has Qt hand it shared-memory buffers without loading EGL at all.
+void drawWithoutEglWhereFramed();
+
 // Runs once the window has accepted its close.
 void windowClosed();
 
