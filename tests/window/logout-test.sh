@@ -22,16 +22,7 @@ questionBox() {
     done
 }
 
-# waitFor SECONDS COMMAND...: until the command succeeds.
-waitFor() {
-    tries=$(($1 * 10))
-    shift
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/waitfor.sh"
 
 focused() {
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]

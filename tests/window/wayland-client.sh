@@ -1,0 +1,27 @@
+# Sourced by the tests that run the program as a Wayland client under scripts/with-weston:
+# the program started with its protocol log, and waits on what that log shows.
+
+. "$(dirname "$0")/waitfor.sh"
+
+# startClient PROGRAM LOG: the program in the background, its pid in $client, its requests
+# and events (WAYLAND_DEBUG) and whatever else it says in LOG.
+startClient() {
+    WAYLAND_DEBUG=client "$1" 2>"$2" </dev/null &
+    client=$!
+}
+
+# logHas LOG PATTERN [COUNT]: whether LOG has at least COUNT lines (1 unless given) that
+# match the extended regular expression.
+logHas() {
+    [ "$(grep -cE -- "$2" "$1")" -ge "${3:-1}" ]
+}
+
+# The toplevels the program has made, the first its window.
+toplevels() {
+    logHas "$1" '-> xdg_surface@[0-9]+\.get_toplevel' "$2"
+}
+
+# What the program said that is not its protocol log.
+saidBesides() {
+    grep -v '^\[ *[0-9]*\.[0-9]*\] ' "$1"
+}
