@@ -1,7 +1,8 @@
-// Every way of pasting into a slot or the maximum, under a real X server, when the
-// clipboard gives nothing: no program owns it (nothing copied since the X server started),
-// the program that copied has quit, or it hangs. xclip is the program that copies. A paste
-// that gets nothing leaves the text, the selection and the undo history as they were.
+// Every way of pasting into a slot or the maximum, under a real X server or a Wayland
+// compositor with a seat, when the clipboard gives nothing: no program owns it (nothing
+// copied since the server started), the program that copied has quit, or it hangs. xclip
+// copies on X11, wl-copy on Wayland. A paste that gets nothing leaves the text, the
+// selection and the undo history as they were.
 
 #include "window/form1.h"
 
@@ -55,18 +56,39 @@ QClipboard::Mode modeOf(Path path)
     return path == Path::MiddleClick ? QClipboard::Selection : QClipboard::Clipboard;
 }
 
-// The owner of an X selection, asked of the server on a connection of its own.
+// A middle click pastes the primary selection, which a compositor may not have.
+bool pathOpen(Path path)
+{
+    return modeOf(path) != QClipboard::Selection || QGuiApplication::clipboard()->supportsSelection();
+}
+
+bool onWayland()
+{
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
+// Whether a selection has an owner. On X11 the server is asked on a connection of its own;
+// a Wayland compositor tells only the client with the keyboard focus, so there the test's
+// own clipboard is asked.
 class SelectionWatcher {
 public:
-    SelectionWatcher() : connection_(xcb_connect(nullptr, nullptr)) {}
-    ~SelectionWatcher() { xcb_disconnect(connection_); }
+    SelectionWatcher() : connection_(onWayland() ? nullptr : xcb_connect(nullptr, nullptr)) {}
+    ~SelectionWatcher()
+    {
+        if (connection_)
+            xcb_disconnect(connection_);
+    }
     SelectionWatcher(const SelectionWatcher &) = delete;
     SelectionWatcher &operator=(const SelectionWatcher &) = delete;
 
-    bool connected() const { return !xcb_connection_has_error(connection_); }
+    bool connected() const { return !connection_ || !xcb_connection_has_error(connection_); }
 
     bool owned(QClipboard::Mode mode) const
     {
+        if (!connection_) {
+            const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
+            return data && !data->formats().isEmpty();
+        }
         const char *name = mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD";
         const std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> atom(xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(qstrlen(name)), name), nullptr));
@@ -79,7 +101,7 @@ private:
     xcb_connection_t *connection_;
 };
 
-// xclip holding a text on one selection, in the foreground so that it can be stopped.
+// xclip or wl-copy holding a text on one selection, in the foreground so that it can be stopped.
 class Copier {
 public:
     Copier(const SelectionWatcher &watcher, QClipboard::Mode mode) : watcher_(watcher), mode_(mode) {}
@@ -95,14 +117,27 @@ public:
 
     bool copy(const QByteArray &text)
     {
-        const char *selection = mode_ == QClipboard::Selection ? "primary" : "clipboard";
-        process_.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                                 QString::fromLatin1(selection), QStringLiteral("-i")});
+        QSignalSpy changed(QGuiApplication::clipboard(), &QClipboard::changed);
+        const bool primary = mode_ == QClipboard::Selection;
+        if (onWayland()) {
+            QStringList arguments{QStringLiteral("--foreground")};
+            if (primary)
+                arguments.append(QStringLiteral("--primary"));
+            process_.start(QStringLiteral("wl-copy"), arguments);
+        } else {
+            process_.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                                     QLatin1String(primary ? "primary" : "clipboard"),
+                                                     QStringLiteral("-i")});
+        }
         if (!process_.waitForStarted())
             return false;
         process_.write(text);
         process_.waitForBytesWritten();
         process_.closeWriteChannel();
+        // wl-copy takes the keyboard focus for a moment to set the selection; the window
+        // hears of it once the focus is back. Reading the text here would have Qt keep it.
+        if (onWayland())
+            return QTest::qWaitFor([&] { return !changed.isEmpty() && watcher_.owned(mode_); }, 5000);
         return waitForOwner(true);
     }
 
@@ -119,13 +154,8 @@ public:
 private:
     bool waitForOwner(bool owned) const
     {
-        QDeadlineTimer deadline(5000);
-        while (watcher_.owned(mode_) != owned) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qSleep(10);
-        }
-        return true;
+        // Qt hears of a Wayland selection as an event.
+        return QTest::qWaitFor([&] { return watcher_.owned(mode_) == owned; }, 5000);
     }
 
     const SelectionWatcher &watcher_;
@@ -157,7 +187,7 @@ QAction *pasteEntry(const QMenu *menu)
 
 } // namespace
 
-class PasteX11Test : public QObject {
+class PasteDisplayTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -176,7 +206,8 @@ private slots:
 
 private:
     static void pasteTable();
-    // Leaves no owner on either selection, the test's own selections included.
+    // Leaves no owner on either selection, the test's own selections included (on Wayland,
+    // as far as the compositor lets).
     void noOwner();
     // Puts the clipboard into the state asked for just before the paste, or after the menu
     // has been opened on a clipboard whose owner was still there.
@@ -190,16 +221,19 @@ private:
     std::unique_ptr<Form1> form_;
 };
 
-void PasteX11Test::initTestCase()
+void PasteDisplayTest::initTestCase()
 {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty(), "xclip is needed");
-    QVERIFY(QGuiApplication::clipboard()->supportsSelection());
+    const QString copier = onWayland() ? QStringLiteral("wl-copy") : QStringLiteral("xclip");
+    QVERIFY2(onWayland() || QGuiApplication::platformName() == QLatin1String("xcb"),
+             qPrintable(QGuiApplication::platformName()));
+    QVERIFY2(!QStandardPaths::findExecutable(copier).isEmpty(), qPrintable(copier + QStringLiteral(" is needed")));
+    // Weston has no primary selection; X11 always has one.
+    QVERIFY(onWayland() || QGuiApplication::clipboard()->supportsSelection());
     watcher_ = std::make_unique<SelectionWatcher>();
     QVERIFY(watcher_->connected());
 }
 
-void PasteX11Test::init()
+void PasteDisplayTest::init()
 {
     form_ = std::make_unique<Form1>();
     form_->setQuestionRunner([](QMessageBox &box) { box.button(QMessageBox::Yes)->click(); });
@@ -207,14 +241,14 @@ void PasteX11Test::init()
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
 }
 
-void PasteX11Test::cleanup()
+void PasteDisplayTest::cleanup()
 {
     form_.reset();
     // The menus left open.
     QTest::qWait(0);
 }
 
-void PasteX11Test::pasteTable()
+void PasteDisplayTest::pasteTable()
 {
     QTest::addColumn<Path>("path");
     QTest::addColumn<Clipboard>("state");
@@ -226,22 +260,38 @@ void PasteX11Test::pasteTable()
                                                       {"owner quit", Clipboard::OwnerQuit},
                                                       {"owner quit unnoticed", Clipboard::OwnerJustQuit}};
     for (const auto &[pathName, path] : paths) {
-        for (const auto &[stateName, state] : states)
+        if (!pathOpen(path))
+            continue;
+        for (const auto &[stateName, state] : states) {
+            // Weston keeps what the owner offered once it quits, as a clipboard manager does.
+            if (onWayland() && state != Clipboard::NoOwner)
+                continue;
             QTest::addRow("%s, %s", pathName, stateName) << path << state;
+        }
     }
     // The toolkit waits some seconds for an owner that does not answer: one path will do.
     QTest::newRow("Ctrl+V, owner hangs") << Path::CtrlV << Clipboard::OwnerHangs;
 }
 
-void PasteX11Test::noOwner()
+void PasteDisplayTest::noOwner()
 {
+    // A Wayland client may set the selection only with the serial of an input event of its
+    // own, and the test's events come from the test, not the compositor: wl-copy clears it.
+    // Weston then offers its own copy of the last text copied, if any, as a clipboard manager
+    // does: it has an empty clipboard only until something is copied.
+    if (onWayland()) {
+        QCOMPARE(QProcess::execute(QStringLiteral("wl-copy"), {QStringLiteral("--clear")}), 0);
+        return;
+    }
     for (QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        if (mode == QClipboard::Selection && !QGuiApplication::clipboard()->supportsSelection())
+            continue;
         QGuiApplication::clipboard()->clear(mode);
         QTRY_VERIFY(!watcher_->owned(mode));
     }
 }
 
-QMenu *PasteX11Test::openMenu(QWidget *target)
+QMenu *PasteDisplayTest::openMenu(QWidget *target)
 {
     auto *area = qobject_cast<QPlainTextEdit *>(target);
     QWidget *receiver = area ? area->viewport() : target;
@@ -253,7 +303,7 @@ QMenu *PasteX11Test::openMenu(QWidget *target)
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
-void PasteX11Test::paste(QWidget *target, Path path, Clipboard state)
+void PasteDisplayTest::paste(QWidget *target, Path path, Clipboard state)
 {
     const QClipboard::Mode mode = modeOf(path);
     std::unique_ptr<Copier> copier;
@@ -270,6 +320,7 @@ void PasteX11Test::paste(QWidget *target, Path path, Clipboard state)
     }
     switch (state) {
     case Clipboard::NoOwner:
+        QVERIFY2(!watcher_->owned(mode), "the clipboard holds something copied before");
         break;
     case Clipboard::OwnerQuit:
         QVERIFY(copier->quit());
@@ -305,7 +356,7 @@ void PasteX11Test::paste(QWidget *target, Path path, Clipboard state)
     }
 }
 
-void PasteX11Test::pasteIntoSlot()
+void PasteDisplayTest::pasteIntoSlot()
 {
     QFETCH(Path, path);
     QFETCH(Clipboard, state);
@@ -332,7 +383,7 @@ void PasteX11Test::pasteIntoSlot()
     }
 }
 
-void PasteX11Test::pasteIntoMaximum()
+void PasteDisplayTest::pasteIntoMaximum()
 {
     QFETCH(Path, path);
     QFETCH(Clipboard, state);
@@ -350,7 +401,7 @@ void PasteX11Test::pasteIntoMaximum()
         QCOMPARE(field->selectedText(), QStringLiteral("23"));
 }
 
-void PasteX11Test::dropIntoSlot_data()
+void PasteDisplayTest::dropIntoSlot_data()
 {
     QTest::addColumn<int>("kind");
     QTest::newRow("no formats") << 0;
@@ -358,7 +409,7 @@ void PasteX11Test::dropIntoSlot_data()
     QTest::newRow("text that cannot be read") << 2;
 }
 
-void PasteX11Test::dropIntoSlot()
+void PasteDisplayTest::dropIntoSlot()
 {
     QFETCH(int, kind);
 
@@ -389,16 +440,17 @@ void PasteX11Test::dropIntoSlot()
     QCOMPARE(area->document()->availableUndoSteps(), undoSteps);
 }
 
-void PasteX11Test::pasteStillWorks_data()
+void PasteDisplayTest::pasteStillWorks_data()
 {
     QTest::addColumn<Path>("path");
     QTest::newRow("Ctrl+V") << Path::CtrlV;
-    QTest::newRow("middle click") << Path::MiddleClick;
+    if (pathOpen(Path::MiddleClick))
+        QTest::newRow("middle click") << Path::MiddleClick;
     QTest::newRow("Incolla") << Path::MenuPaste;
 }
 
 // The guard lets a clipboard that has something through, for slot and maximum alike.
-void PasteX11Test::pasteStillWorks()
+void PasteDisplayTest::pasteStillWorks()
 {
     QFETCH(Path, path);
 
@@ -412,7 +464,11 @@ void PasteX11Test::pasteStillWorks()
             field->selectAll();
         noOwner();
         Copier copier(*watcher_, modeOf(path));
-        QVERIFY(copier.copy("321"));
+        // Not the same text twice running, so that a copy that has not come yet shows: on
+        // Wayland the window may still hear of Weston's copy of the last text first.
+        const QString copied = area == target ? QStringLiteral("321") : QStringLiteral("4321");
+        QVERIFY(copier.copy(copied.toLatin1()));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(modeOf(path)), copied);
         if (path == Path::MenuPaste) {
             QMenu *menu = openMenu(target);
             QVERIFY(menu);
@@ -430,6 +486,6 @@ void PasteX11Test::pasteStillWorks()
     }
 }
 
-QTEST_MAIN(PasteX11Test)
+QTEST_MAIN(PasteDisplayTest)
 
-#include "paste_x11_test.moc"
+#include "paste_display_test.moc"
