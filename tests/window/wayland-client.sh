@@ -3,10 +3,16 @@
 
 . "$(dirname "$0")/waitfor.sh"
 
-# startClient PROGRAM LOG: the program in the background, its pid in $client, its requests
-# and events (WAYLAND_DEBUG) and whatever else it says in LOG.
+# A folder for the test's files, LOG for the program's, and the program ended with the test.
+work=$(mktemp -d)
+log=$work/client.log
+client=
+trap '[ -z "$client" ] || kill "$client" 2>/dev/null; rm -rf "$work"' EXIT
+
+# startClient PROGRAM: the program in the background, its pid in $client, its requests and
+# events (WAYLAND_DEBUG) and whatever else it says in $log.
 startClient() {
-    WAYLAND_DEBUG=client "$1" 2>"$2" </dev/null &
+    WAYLAND_DEBUG=client "$1" 2>"$log" </dev/null &
     client=$!
 }
 

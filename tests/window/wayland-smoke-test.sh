@@ -10,9 +10,6 @@ program=$1
 applications=$2
 withXvfb=$3
 . "$(dirname "$0")/wayland-client.sh"
-work=$(mktemp -d)
-client=
-trap '[ -z "$client" ] || kill "$client" 2>/dev/null; rm -rf "$work"' EXIT
 failed=0
 fail() {
     echo "wayland-smoke-test: $*" >&2
@@ -36,8 +33,7 @@ blink=0,220,36,254
     kill "$pid"' sh "$program" "$work/x11.png" "$work/x11-size" "$blink"
 read -r width height <"$work/x11-size" || { echo "wayland-smoke-test: no window on X11" >&2; exit 1; }
 
-log=$work/client.log
-startClient "$program" "$log"
+startClient "$program"
 if ! waitFor 60 logHas "$log" '-> wl_surface@[0-9]+\.commit'; then
     saidBesides "$log" >&2
     fail "no window came up"
