@@ -8,6 +8,9 @@
 #   make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make bench-startup  start-up time, peak memory and idle CPU beside a bare window and one with
 #                       the same widgets and no logic, under Xvfb
+#   make bench-startup-wayland  start-up to the first frame and peak memory beside the same two
+#                       floors on a headless Weston, as the programs start there (Qt draws the
+#                       frame, with EGL loaded) and as where the compositor draws it (no EGL)
 #   make bench-window   the window with slots of 100,000 and 1,000,000 characters, the memory a
 #                       slot keeps once scrolled through, idle CPU with the caret in a long
 #                       paragraph in many scripts, each beside a bare edit, the maximum field
@@ -22,7 +25,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
-.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-window \
+.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-window \
 	monkey monkey-ci monkey-build
 
 all: build
@@ -66,6 +69,14 @@ bench-startup: configure
 	mkdir -p -m 700 $(BUILD)/bench-runtime
 	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime scripts/with-xvfb 1280x1024x24 \
 		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
+
+bench-startup-wayland: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window wayland-startup-probe
+	scripts/with-weston $(BUILD)/bin/wayland-startup-probe $(STARTUP_RUNS) \
+		$(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
+	@echo; echo "As where the compositor draws the frame (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none, no EGL):"
+	QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none scripts/with-weston $(BUILD)/bin/wayland-startup-probe $(STARTUP_RUNS) \
+		$(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
 
 bench-window: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench slot-idle-probe slot-scroll-probe maximum-field-probe

@@ -10,6 +10,8 @@
 // figure as a ratio to FLOOR's. Then it measures idle CPU for BARE, and for FLOOR and PROGRAM
 // both as they start (PROGRAM's last count box blinks) and after End and "0" typed into the
 // maximum field (PROGRAM's maximum is then 1600 and nothing blinks but the caret).
+#include "figures.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -32,18 +34,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-[[noreturn]] void die(const std::string &why)
-{
-    std::fprintf(stderr, "startup-probe: %s\n", why.c_str());
-    std::exit(2);
-}
+using figures::Clock;
+using figures::cpuMs;
+using figures::die;
+using figures::msSince;
 
 template <typename Reply>
 std::unique_ptr<Reply, decltype(&std::free)> owned(Reply *reply)
@@ -162,8 +156,6 @@ private:
     std::uint8_t damageEvent_ = 0;
 };
 
-double cpuMs(pid_t pid);
-
 struct Started {
     pid_t pid = 0;
     xcb_window_t window = 0;
@@ -240,15 +232,6 @@ long stop(Display &display, const Started &s)
     return usage.ru_maxrss;
 }
 
-double cpuMs(pid_t pid)
-{
-    clockid_t clock;
-    timespec t{};
-    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0)
-        die("cannot read the CPU clock of process " + std::to_string(pid));
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
 // Whether the count box of the last slot changes colour within half a second.
 bool lastCountBoxBlinks(Display &display, const Started &s)
 {
@@ -261,20 +244,6 @@ bool lastCountBoxBlinks(Display &display, const Started &s)
         display.drain(50);
     }
     return seen.size() > 1;
-}
-
-double quantile(std::vector<double> v, double q)
-{
-    std::sort(v.begin(), v.end());
-    const double at = q * static_cast<double>(v.size() - 1);
-    const auto below = static_cast<std::size_t>(at);
-    const std::size_t above = std::min(below + 1, v.size() - 1);
-    return v[below] + (v[above] - v[below]) * (at - static_cast<double>(below));
-}
-
-double median(const std::vector<double> &v)
-{
-    return quantile(v, 0.5);
 }
 
 struct Series {
@@ -311,8 +280,9 @@ void comparePixels(const std::vector<std::uint32_t> &a, const std::vector<std::u
 
 int main(int argc, char **argv)
 {
-    constexpr int Programs = 3;
-    constexpr int Floor = 1;
+    using figures::Floor;
+    using figures::names;
+    using figures::Programs;
     if (argc != 3 + Programs)
         die("usage: startup-probe RUNS IDLE_SECONDS BARE FLOOR PROGRAM");
     const int runs = std::atoi(argv[1]);
@@ -320,7 +290,6 @@ int main(int argc, char **argv)
     if (runs < 1)
         die("RUNS must be at least 1");
     const std::string paths[Programs] = {argv[3], argv[4], argv[5]};
-    const char *names[Programs] = {"bare window", "same widgets", "velmora-sms"};
     signal(SIGPIPE, SIG_IGN);
 
     Display display;
@@ -355,31 +324,11 @@ int main(int argc, char **argv)
     else
         std::printf("  the windows differ in size\n");
 
-    // Each cell: the median, and between brackets the middle half of the runs. The ratios are
-    // taken run by run, each program against the floor's start in the same round, so that a
-    // machine busier in one minute than in the next weighs on both sides alike.
-    std::printf("\nmedians over %d runs each [quartiles]  %-18s %-18s %-18s %-19s %-19s\n", runs, names[0], names[1],
-                names[2], "bare / same", "velmora / same");
-    const auto row = [&](const char *what, std::vector<double> Series::*metric) {
-        std::printf("%-36s", what);
-        for (const Series &s : series) {
-            const auto &v = s.*metric;
-            std::printf(" %6.1f [%5.1f-%5.1f]", median(v), quantile(v, 0.25), quantile(v, 0.75));
-        }
-        for (const int p : {0, 2}) {
-            const auto &v = series[p].*metric;
-            const auto &floor = series[Floor].*metric;
-            std::vector<double> paired;
-            for (std::size_t i = 0; i < v.size(); ++i)
-                paired.push_back(v[i] / floor[i]);
-            std::printf(" %5.2fx [%4.2f-%4.2f]", median(paired), quantile(paired, 0.25), quantile(paired, 0.75));
-        }
-        std::printf("\n");
-    };
-    row("start to window mapped (ms)", &Series::mapped);
-    row("start to window painted (ms)", &Series::painted);
-    row("CPU time until painted (ms)", &Series::cpu);
-    row("peak resident memory (MiB)", &Series::peakMiB);
+    const figures::Table<Series> table(series, runs);
+    table.row("start to window mapped (ms)", &Series::mapped);
+    table.row("start to window painted (ms)", &Series::painted);
+    table.row("CPU time until painted (ms)", &Series::cpu);
+    table.row("peak resident memory (MiB)", &Series::peakMiB);
 
     if (idleSeconds <= 0)
         return 0;

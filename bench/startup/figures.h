@@ -1,0 +1,93 @@
+#pragma once
+
+// What the start-up probes share: the clock, a child's CPU time, and the table of medians
+// with each program's ratio to the floor's.
+
+#include <sys/types.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace figures {
+
+using Clock = std::chrono::steady_clock;
+
+inline double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+[[noreturn]] inline void die(const std::string &why)
+{
+    std::fprintf(stderr, "startup-probe: %s\n", why.c_str());
+    std::exit(2);
+}
+
+inline double cpuMs(pid_t pid)
+{
+    clockid_t clock;
+    timespec t{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0)
+        die("cannot read the CPU clock of process " + std::to_string(pid));
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+inline double quantile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    const double at = q * static_cast<double>(v.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, v.size() - 1);
+    return v[below] + (v[above] - v[below]) * (at - static_cast<double>(below));
+}
+
+inline double median(const std::vector<double> &v)
+{
+    return quantile(v, 0.5);
+}
+
+// The three programs measured: a bare window, the floor (the same widgets), the program.
+constexpr int Programs = 3;
+constexpr int Floor = 1;
+constexpr const char *names[Programs] = {"bare window", "same widgets", "velmora-sms"};
+
+template <typename Series>
+class Table {
+public:
+    Table(const Series (&series)[Programs], int runs) : series_(series)
+    {
+        // Each cell: the median, and between brackets the middle half of the runs. The ratios
+        // are taken run by run, each program against the floor's start in the same round, so
+        // that a machine busier in one minute than in the next weighs on both sides alike.
+        std::printf("\nmedians over %d runs each [quartiles]  %-18s %-18s %-18s %-19s %-19s\n", runs, names[0],
+                    names[1], names[2], "bare / same", "velmora / same");
+    }
+
+    void row(const char *what, std::vector<double> Series::*metric) const
+    {
+        std::printf("%-36s", what);
+        for (const Series &s : series_) {
+            const auto &v = s.*metric;
+            std::printf(" %6.1f [%5.1f-%5.1f]", median(v), quantile(v, 0.25), quantile(v, 0.75));
+        }
+        for (const int p : {0, 2}) {
+            const auto &v = series_[p].*metric;
+            const auto &floor = series_[Floor].*metric;
+            std::vector<double> paired;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                paired.push_back(v[i] / floor[i]);
+            std::printf(" %5.2fx [%4.2f-%4.2f]", median(paired), quantile(paired, 0.25), quantile(paired, 0.75));
+        }
+        std::printf("\n");
+    }
+
+private:
+    const Series (&series_)[Programs];
+};
+
+} // namespace figures
