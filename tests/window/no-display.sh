@@ -50,7 +50,8 @@ said="$runtime/said"
     exit $found' sh "$runtime" "$program" "$said"
 found=$?
 want="velmora-sms: $waylandAt; si apre su X11"
-if [ "$found" -ne 0 ] || [ "$(cat "$said")" != "$want" ]; then
+# The test's session has no session manager to ask at logout, and the program says so too.
+if [ "$found" -ne 0 ] || [ "$(grep -v '^velmora-sms: nessun gestore della sessione' "$said")" != "$want" ]; then
     echo "no-display: falling back to X11, window found: $found, said:" >&2
     cat "$said" >&2
     echo "no-display: wanted: $want" >&2

@@ -27,7 +27,8 @@ toplevels() {
     logHas "$1" '-> xdg_surface@[0-9]+\.get_toplevel' "$2"
 }
 
-# What the program said that is not its protocol log.
+# What the program said that is not its protocol log, nor that the test's session has no
+# session manager to ask at logout.
 saidBesides() {
-    grep -v '^\[ *[0-9]*\.[0-9]*\] ' "$1"
+    grep -v -e '^\[ *[0-9]*\.[0-9]*\] ' -e '^velmora-sms: nessun gestore della sessione' "$1"
 }
