@@ -32,7 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${VELMORA_WEB_ADDRESS}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own dialog buttons (Yes/No in the close question) read in Italian only with the
 # translations; with qt6-wayland the window is a Wayland client where the desktop is one, and
-# its logout asks there as on X11.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
+# its logout asks there as on X11; hunspell-it is the Italian dictionary that the spelling
+# check reads (without it, no check).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland, hunspell-it")
 
 include(CPack)

@@ -56,7 +56,7 @@ expect Package velmora-sms
 expect Version "$version"
 expect Architecture "$arch"
 expect Section utils
-expect Recommends "qt6-translations-l10n, qt6-wayland"
+expect Recommends "qt6-translations-l10n, qt6-wayland, hunspell-it"
 [[ $(field Maintainer) =~ ^[^\<\>]+\ \<[^\<\>@\ ]+@[^\<\>\ ]+\>$ ]] \
     || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 [[ -n $(field Description) ]] || fail "no Description"
