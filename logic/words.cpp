@@ -51,17 +51,6 @@ bool isWordUnit(char16_t c)
     return isLetter(c) || isDigit(c) || isCombiningMark(c);
 }
 
-bool isBlank(char16_t c)
-{
-    switch (c) {
-    case u' ': case u'\t': case u'\r': case u'\n': case 0x000B: case 0x000C: case 0x00A0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
-}
-
 bool startsWithWww(std::u16string_view text)
 {
     if (text.size() < 4 || text[3] != u'.')
@@ -93,6 +82,17 @@ bool inAddress(std::u16string_view text, const std::vector<std::size_t> &markers
 }
 
 } // namespace
+
+bool isBlank(char16_t c)
+{
+    switch (c) {
+    case u' ': case u'\t': case u'\r': case u'\n': case 0x000B: case 0x000C: case 0x00A0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
 
 std::size_t utf8Length(std::u16string_view text)
 {

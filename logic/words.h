@@ -37,7 +37,9 @@ struct Word {
 inline constexpr std::size_t MaxCheckedBytes = 64;
 inline constexpr std::size_t AddressReach = 128;
 // How much text either side of a range must be read for its words to be found as in the
-// whole text: the longest checked word and the reach of the address test.
+// whole text: the longest checked word and the reach of the address test. An edit changes
+// what is found of no word further than this from it, nor of any word outside the run of
+// non-blanks that the edit is in.
 inline constexpr std::size_t WordContext = MaxCheckedBytes + AddressReach;
 
 // Every word of `text`. A word cut by either end of `text` is found as far as it goes, so a
@@ -47,6 +49,10 @@ std::vector<Word> findWords(std::u16string_view text);
 
 // The word as the dictionary gets it: U+2019 becomes '.
 std::u16string spellingForm(std::u16string_view word);
+
+// Whether c ends a run of non-blanks, the unit in which addresses are looked for: a blank, a
+// tab, a line or paragraph break, a space of any width.
+bool isBlank(char16_t c);
 
 // Whether c is ' or U+2019.
 constexpr bool isApostrophe(char16_t c) { return c == u'\'' || c == u'\u2019'; }

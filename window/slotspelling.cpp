@@ -85,7 +85,7 @@ void SlotSpelling::contentsChange(int position, int removed, int added)
             moved.push_back({std::max(s.from, end) + delta, s.to + delta});
     }
     checked_ = std::move(moved);
-    unmarkChecked({position - Context, position + added + Context});
+    unmarkChecked(reachOf(position, position + added));
 
     if (caret_ >= position && caret_ <= end) {
         caret_ = position + added;
@@ -257,10 +257,26 @@ void SlotSpelling::unmarkChecked(Span span)
     checked_.insert(checked_.erase(s, e), kept.begin(), kept.end());
 }
 
+SlotSpelling::Span SlotSpelling::reachOf(int from, int to) const
+{
+    const int before = std::max(0, from - Context);
+    const QString left = textOf(before, from);
+    qsizetype k = left.size();
+    while (k > 0 && !velmora::isBlank(left[k - 1].unicode()))
+        --k;
+    const QString right = textOf(to, std::min(length(), to + Context));
+    qsizetype m = 0;
+    while (m < right.size() && !velmora::isBlank(right[m].unicode()))
+        ++m;
+    return {before + static_cast<int>(k), to + static_cast<int>(m)};
+}
+
 std::optional<SlotSpelling::Span> SlotSpelling::wordAround(int position) const
 {
-    const int windowFrom = std::max(0, position - Context);
-    const QString text = textOf(windowFrom, std::min(length(), position + Context));
+    // Far enough for any word that may be marked.
+    constexpr int Reach = static_cast<int>(velmora::MaxCheckedBytes) + 2;
+    const int windowFrom = std::max(0, position - Reach);
+    const QString text = textOf(windowFrom, std::min(length(), position + Reach));
     for (const velmora::Word &w : velmora::findWords(unitsOf(text))) {
         const int wordFrom = windowFrom + static_cast<int>(w.from);
         const int wordTo = windowFrom + static_cast<int>(w.to);

@@ -13,8 +13,9 @@ class SpellChecker;
 // The spelling of one slot, checked a word at a time and each word once until it changes.
 //
 // What is checked is held as ranges of document positions, and the misspelled words found
-// in them as runs; an edit moves both with the text after it and takes back only the text
-// within logic/words.h's WordContext of the edit, the only words whose fate it can change.
+// in them as runs; an edit moves both with the text after it and takes back only the words
+// whose fate it can change: its own and those in its run of non-blanks, within
+// logic/words.h's WordContext of it.
 // The rest waits for a short slice of the main thread: the words around the caret and in
 // view first, then the rest of the slot while the program is idle. A slot that holds just
 // its start-up text is not checked, and the word that the caret is still typing is not marked
@@ -70,6 +71,9 @@ private:
     std::optional<Span> gapWithin(int from, int to) const;
     void markChecked(Span span);
     void unmarkChecked(Span span);
+    // The text whose words an edit that left [from, to) may have changed: its own, and its
+    // runs of non-blanks either side, within logic/words.h's WordContext.
+    Span reachOf(int from, int to) const;
     std::optional<Span> wordAround(int position) const;
     QString textOf(int from, int to) const;
     int length() const;

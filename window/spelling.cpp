@@ -11,7 +11,7 @@
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -35,17 +35,19 @@ std::optional<std::string> converted(const std::string &text, const char *to, co
     return out;
 }
 
-// The word as the dictionary writes it: composed, with ' for U+2019.
+// The word as the dictionary writes it: composed, with ' for U+2019. Nothing below U+0300
+// changes in composition, which spares most words the normalisation's copy.
 QString dictionaryForm(QStringView word)
 {
-    QString form = word.toString().normalized(QString::NormalizationForm_C);
+    const bool composed = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x300; });
+    QString form = composed ? word.toString() : word.toString().normalized(QString::NormalizationForm_C);
     form.replace(QChar(0x2019), QLatin1Char('\''));
     return form;
 }
 
-bool tooLong(const QString &form)
+bool tooLong(const std::string &utf8)
 {
-    return static_cast<std::size_t>(form.toUtf8().size()) > velmora::MaxCheckedBytes;
+    return utf8.size() > velmora::MaxCheckedBytes;
 }
 
 enum class Case { Lower, Initial, Upper, Mixed };
@@ -152,11 +154,11 @@ void SpellChecker::setEnabled(bool enabled)
     emit changed();
 }
 
-std::optional<std::string> SpellChecker::encoded(const QString &word) const
+std::optional<std::string> SpellChecker::encoded(const std::string &utf8) const
 {
     if (legacyEncoding_.empty())
-        return word.toStdString();
-    return converted(word.toStdString(), legacyEncoding_.c_str(), "UTF-8");
+        return utf8;
+    return converted(utf8, legacyEncoding_.c_str(), "UTF-8");
 }
 
 QString SpellChecker::decoded(const std::string &word) const
@@ -168,9 +170,14 @@ QString SpellChecker::decoded(const std::string &word) const
 
 bool SpellChecker::spells(const QString &form) const
 {
-    if (ignored_.contains(form) || tooLong(form))
+    if (ignored_.contains(form))
         return true;
-    const std::optional<std::string> bytes = encoded(form);
+    const std::string utf8 = form.toStdString();
+    if (tooLong(utf8))
+        return true;
+    if (legacyEncoding_.empty())
+        return hunspell_->spell(utf8);
+    const std::optional<std::string> bytes = encoded(utf8);
     return !bytes || hunspell_->spell(*bytes);
 }
 
@@ -196,12 +203,12 @@ QStringList SpellChecker::suggestions(QStringView word) const
 {
     QStringList found;
     const QString form = dictionaryForm(word);
-    if (!hunspell_ || form.isEmpty() || tooLong(form))
+    if (!hunspell_ || form.isEmpty() || tooLong(form.toStdString()))
         return found;
     // Hunspell works a capitalised or mixed-case word out once more for each way of writing it,
     // which doubles or triples the wait; the case goes back on afterwards.
     const Case typed = caseOf(form);
-    const std::optional<std::string> bytes = encoded(form.toLower());
+    const std::optional<std::string> bytes = encoded(form.toLower().toStdString());
     if (!bytes)
         return found;
     const bool typographic = word.contains(QChar(0x2019));
@@ -246,8 +253,8 @@ void SpellChecker::readPersonalWords()
         first = false;
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QString form = dictionaryForm(line);
-        if (const std::optional<std::string> bytes = encoded(form); bytes && !tooLong(form))
+        const std::string utf8 = dictionaryForm(line).toStdString();
+        if (const std::optional<std::string> bytes = encoded(utf8); bytes && !tooLong(utf8))
             hunspell_->add(*bytes);
     }
 }

@@ -84,7 +84,7 @@ signals:
     void changed();
 
 private:
-    std::optional<std::string> encoded(const QString &word) const;
+    std::optional<std::string> encoded(const std::string &utf8) const;
     QString decoded(const std::string &word) const;
     bool spells(const QString &form) const;
     void readPersonalWords();

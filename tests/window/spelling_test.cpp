@@ -273,7 +273,7 @@ void SpellingTest::editsLeaveWhatAFreshCheckFinds()
     SlotSpelling spelling(&document, &italian_, QString());
     QVERIFY(settled(spelling));
     QRandomGenerator random(25);
-    for (int edit = 0; edit < 150; ++edit) {
+    for (int edit = 0; edit < 400; ++edit) {
         const int length = document.characterCount() - 1;
         QTextCursor cursor(&document);
         cursor.setPosition(random.bounded(length + 1));
@@ -282,7 +282,7 @@ void SpellingTest::editsLeaveWhatAFreshCheckFinds()
             cursor.removeSelectedText();
         else
             cursor.insertText(pieces[random.bounded(pieces.size())]);
-        if (edit % 10 != 9)
+        if (edit % 5 != 4)
             continue;
         QVERIFY(settled(spelling));
         QTextDocument fresh(document.toPlainText());
@@ -306,8 +306,8 @@ void SpellingTest::editChecksOnlyTheWordsAroundIt()
     cursor.setPosition(text.size() / 2);
     cursor.insertText(u"x"_qs);
     QVERIFY(settled(spelling));
-    // The words within reach of the edit either side, and none further.
-    QVERIFY2(spelling.wordsChecked() - 6000 < 80, qPrintable(QString::number(spelling.wordsChecked())));
+    // The edited word alone: its neighbours are apart from it by blanks.
+    QCOMPARE(spelling.wordsChecked(), 6001);
     QCOMPARE(spelling.marksIn(0, text.size() + 1).back().from, text.size() + 1 - 5);
 }
 
