@@ -16,6 +16,9 @@
 #                       paragraph in many scripts, each beside a bare edit, the maximum field
 #                       with a huge paste beside a bare QLineEdit, and its keystrokes again
 #                       with the accessibility bridge on, under Xvfb
+#   make bench-spelling the spelling check: the worst suggestions, 1,000 words checked, the
+#                       dictionary opened and the memory it holds, a keystroke in a checked slot,
+#                       each beside its floor
 #   make monkey [SEED=N] [SECONDS=S] [ACTIONS=K]  random real X input on the sanitizer build under
 #                       Xvfb, its invariants checked as it goes; without SEED it picks one and says it
 #   make monkey-ci      the monkey with CI's fixed seeds
@@ -25,7 +28,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
-.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-window \
+.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-window bench-spelling \
 	monkey monkey-ci monkey-build
 
 all: build
@@ -89,6 +92,13 @@ bench-window: configure
 		$(BUILD)/bin/maximum-field-probe
 	bash bench/window/bridge-on.sh $(BUILD)/bin/velmora-window-bench \
 		--benchmark_filter='BM_Keystroke(Bare|Form1)/1000+/kind:[01]$$' $(WINDOW_BENCH_FLAGS)
+
+# For instance SPELLING_BENCH_FLAGS="--benchmark_filter=Suggest --benchmark_repetitions=3"
+SPELLING_BENCH_FLAGS ?=
+
+bench-spelling: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-spelling-bench
+	$(BUILD)/bin/velmora-spelling-bench $(SPELLING_BENCH_FLAGS)
 
 PREFIX ?= /usr/local
 

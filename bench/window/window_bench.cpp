@@ -12,6 +12,8 @@
 
 #include "tests/support/slots.h"
 
+#include "bench/run_benchmarks.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAccessible>
@@ -381,10 +383,5 @@ int main(int argc, char **argv)
         }
         benchmark::AddCustomContext("accessibility bridge", "on, an AT-SPI client listening");
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
