@@ -45,6 +45,9 @@ public:
     // The mark on the word at `position` (in it or just after it), for the context menu.
     std::optional<Run> markAt(int position) const;
 
+    // The slot's text from `from` to `to`, a paragraph break as U+2029.
+    QString textOf(int from, int to) const;
+
     // Whether every word of the slot has been checked, or nothing is to be checked now.
     bool isIdle() const;
     // How many words have been checked since this was made, each check of a word counted.
@@ -75,7 +78,6 @@ private:
     // runs of non-blanks either side, within logic/words.h's WordContext.
     Span reachOf(int from, int to) const;
     std::optional<Span> wordAround(int position) const;
-    QString textOf(int from, int to) const;
     int length() const;
     bool active() const;
     void startWork();

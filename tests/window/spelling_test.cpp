@@ -3,6 +3,7 @@
 // checking as its text is edited, word by word and each word once until it changes.
 #include "window/slotspelling.h"
 #include "window/spelling.h"
+#include "window/spellingentries.h"
 
 #include "logic/startup.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -72,6 +74,9 @@ private slots:
     void editChecksOnlyTheWordsAroundIt();
     void typedWordWaitsForTheCaret();
     void startupTextNotChecked();
+    void menuOnAMisspelledWord();
+    void menuWithNothingToSuggest();
+    void menuWithoutDictionary();
 
 private:
     SpellChecker italian_;
@@ -357,6 +362,111 @@ void SpellingTest::startupTextNotChecked()
     QCOMPARE(document.toPlainText(), startup);
     QVERIFY(spelling.isIdle());
     QVERIFY(spelling.marksIn(0, startup.size()).empty());
+}
+
+namespace {
+
+QStringList entryTexts(const QMenu &menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? u"-"_qs : action->text());
+    return texts;
+}
+
+} // namespace
+
+void SpellingTest::menuOnAMisspelledWord()
+{
+    SpellChecker checker;
+    const Dictionaries installed;
+    QVERIFY(checker.open(installed, u"it_IT"_qs));
+    const SpellingEntries entries(checker, installed);
+    QTextDocument document(u"domani alle otot, \u2018daccordo\u2019"_qs);
+    SlotSpelling spelling(&document, &checker, QString());
+    QVERIFY(settled(spelling));
+
+    struct Replaced {
+        int from = -1;
+        int to = -1;
+        QString suggestion;
+    } replaced;
+    const auto replace = [&replaced](int from, int to, const QString &suggestion) { replaced = {from, to, suggestion}; };
+    QMenu menu;
+    entries.addTo(menu, spelling, 14, replace);
+    const QStringList texts = entryTexts(menu);
+    QCOMPARE(texts.value(0), u"otto"_qs);
+    const auto ignoreAt = texts.indexOf(u"Ignora"_qs);
+    QVERIFY(ignoreAt >= 1 && ignoreAt <= SpellChecker::MaxSuggestions);
+    QCOMPARE(texts.mid(ignoreAt), (QStringList{u"Ignora"_qs, u"-"_qs, u"Controllo ortografico"_qs, u"Lingua"_qs}));
+    menu.actions().first()->trigger();
+    QCOMPARE(replaced.from, 12);
+    QCOMPARE(replaced.to, 16);
+    QCOMPARE(replaced.suggestion, u"otto"_qs);
+
+    // The closing quote stays outside the word and its replacement.
+    QMenu quoted;
+    entries.addTo(quoted, spelling, 22, replace);
+    quoted.actions().first()->trigger();
+    QCOMPARE(replaced.from, 19);
+    QCOMPARE(replaced.to, 27);
+
+    // Off a misspelled word, only the switch and the languages.
+    QMenu elsewhere;
+    entries.addTo(elsewhere, spelling, 2, replace);
+    QCOMPARE(entryTexts(elsewhere), (QStringList{u"Controllo ortografico"_qs, u"Lingua"_qs}));
+    QMenu *languages = elsewhere.actions().last()->menu();
+    QVERIFY(languages);
+    QStringList checked;
+    for (const QAction *language : languages->actions()) {
+        if (language->isChecked())
+            checked.append(language->text());
+    }
+    QCOMPARE(checked, QStringList{u"it_IT"_qs});
+    QCOMPARE(languages->actions().size(), installed.languages().size());
+    QAction *check = elsewhere.actions().first();
+    QVERIFY(check->isCheckable() && check->isChecked());
+    check->trigger();
+    QVERIFY(!checker.isEnabled());
+    QVERIFY(spelling.marksIn(0, 100).empty());
+    check->trigger();
+    QVERIFY(settled(spelling));
+
+    QMenu again;
+    entries.addTo(again, spelling, 14, replace);
+    again.actions().at(ignoreAt)->trigger();
+    QVERIFY(settled(spelling));
+    QVERIFY(!spelling.markAt(14));
+}
+
+void SpellingTest::menuWithNothingToSuggest()
+{
+    const Dictionaries installed;
+    const SpellingEntries entries(italian_, installed);
+    QTextDocument document(u"qqqqqqqq"_qs);
+    SlotSpelling spelling(&document, &italian_, QString());
+    QVERIFY(settled(spelling));
+    QMenu menu;
+    entries.addTo(menu, spelling, 0, [](int, int, const QString &) { QFAIL("nothing to replace with"); });
+    QCOMPARE(entryTexts(menu).mid(0, 2), (QStringList{u"(nessun suggerimento)"_qs, u"Ignora"_qs}));
+    QVERIFY(!menu.actions().first()->isEnabled());
+}
+
+void SpellingTest::menuWithoutDictionary()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const Dictionaries none(folder.path());
+    SpellChecker checker;
+    checker.open(none, Dictionaries::preferred(none.languages(), u"it_IT"_qs));
+    const SpellingEntries entries(checker, none);
+    QTextDocument document(u"otot"_qs);
+    SlotSpelling spelling(&document, &checker, QString());
+    QMenu menu;
+    entries.addTo(menu, spelling, 2, [](int, int, const QString &) {});
+    QCOMPARE(menu.actions().size(), 1);
+    QVERIFY(!menu.actions().first()->isEnabled());
+    QVERIFY(menu.actions().first()->text().contains(u"hunspell-it"_qs));
 }
 
 QTEST_MAIN(SpellingTest)

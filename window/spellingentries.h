@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Dictionaries;
+class QMenu;
+class SlotSpelling;
+class SpellChecker;
+
+// The spelling's entries in a slot's context menu, for the word at a position: up to five
+// suggestions on top (or "(nessun suggerimento)"), "Ignora", then the checkable "Controllo
+// ortografico" and the "Lingua" submenu of the dictionaries installed. Where none is
+// installed, one disabled line that names the package to install, and nothing else.
+class SpellingEntries {
+public:
+    // Makes the slot hold `suggestion` in place of [from, to), as one undo step.
+    using Replace = std::function<void(int from, int to, const QString &suggestion)>;
+
+    // The checker and the dictionaries are shared by every slot and outlive this.
+    SpellingEntries(SpellChecker &checker, const Dictionaries &dictionaries);
+
+    // Adds the entries to `menu` for the word at `position` of the slot, worked out now.
+    void addTo(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const;
+
+    static QString noDictionaryText();
+
+private:
+    void addLanguages(QMenu &menu) const;
+
+    SpellChecker &checker_;
+    const Dictionaries &dictionaries_;
+};
