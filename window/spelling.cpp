@@ -2,23 +2,45 @@
 
 #include "logic/words.h"
 
+#ifdef VELMORA_HAVE_HUNSPELL
 #include <hunspell.hxx>
+#else
+// A build without Hunspell finds no dictionary, so none of this is ever called.
+class Hunspell {
+public:
+    Hunspell(const char *, const char *) {}
+    const std::string &get_dict_encoding() const { return encoding_; }
+    bool spell(const std::string &) { return true; }
+    std::vector<std::string> suggest(const std::string &) { return {}; }
+    int add(const std::string &) { return 0; }
+
+private:
+    std::string encoding_ = "UTF-8";
+};
+#endif
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#define VELMORA_HAVE_ICONV
+#endif
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // Holds `text` in `to`, from `from`, through iconv; none where it cannot.
 std::optional<std::string> converted(const std::string &text, const char *to, const char *from)
 {
+#ifndef VELMORA_HAVE_ICONV
+    return std::nullopt;
+#else
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
@@ -33,6 +55,7 @@ std::optional<std::string> converted(const std::string &text, const char *to, co
         return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;
+#endif
 }
 
 // The word as the dictionary writes it: composed, with ' for U+2019. Nothing below U+0300
@@ -81,6 +104,9 @@ QString Dictionaries::systemFolder()
 Dictionaries::Dictionaries(QString folder)
     : folder_(std::move(folder))
 {
+#ifndef VELMORA_HAVE_HUNSPELL
+    return;
+#endif
     const QDir dir(folder_);
     for (const QFileInfo &affix : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Readable, QDir::Name)) {
         if (QFileInfo(dir.filePath(affix.completeBaseName() + QStringLiteral(".dic"))).isReadable())
