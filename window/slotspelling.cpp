@@ -85,11 +85,14 @@ void SlotSpelling::contentsChange(int position, int removed, int added)
             moved.push_back({std::max(s.from, end) + delta, s.to + delta});
     }
     checked_ = std::move(moved);
-    unmarkChecked(reachOf(position, position + added));
+    // With nothing shown, nothing is read: all within reach is taken back, to be checked once
+    // the marks show again.
+    const bool shown = active();
+    unmarkChecked(shown ? reachOf(position, position + added) : Span{position - Context, position + added + Context});
 
     if (caret_ >= position && caret_ <= end) {
         caret_ = position + added;
-        typing_ = wordAround(caret_);
+        typing_ = shown ? wordAround(caret_) : std::nullopt;
     } else {
         if (caret_ > end)
             caret_ += delta;

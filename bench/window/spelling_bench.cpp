@@ -227,8 +227,9 @@ void typeIn(QPlainTextEdit &edit, Qt::Key key, const QString &text)
     QCoreApplication::processEvents();
 }
 
-// Range 0: the length; 1: 1 with the spelling checked, 0 without; 2: 1 typing at the start,
-// where every mark after the caret moves, 0 at the end.
+// Range 0: the length; 1: 1 with the spelling checked, 2 checked and then its marks turned off
+// ("Controllo ortografico" unticked), 0 without; 2: 1 typing at the start, where every mark
+// after the caret moves, 0 at the end.
 void BM_KeystrokeSpelling(benchmark::State &state)
 {
     QString text = QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(state.range(0)), 1));
@@ -246,6 +247,7 @@ void BM_KeystrokeSpelling(benchmark::State &state)
                          [&edit, &spelling] { spelling->setCaret(edit.textCursor().position()); });
         settle(*spelling);
         state.counters["marks"] = static_cast<double>(spelling->marksIn(0, edit.document()->characterCount()).size());
+        checker->setEnabled(state.range(1) == 1);
     }
     edit.setFocus();
     edit.moveCursor(state.range(2) != 0 ? QTextCursor::Start : QTextCursor::End);
@@ -267,7 +269,7 @@ BENCHMARK(BM_CheckThousandWordsFloor)->Unit(benchmark::kMicrosecond)->Iterations
 BENCHMARK(BM_OpenDictionary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenDictionaryFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeSpelling)
-    ->ArgsProduct({{10'000, 1'000'000}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{10'000, 1'000'000}, {0, 1, 2}, {0, 1}})
     ->ArgNames({"length", "spelling", "at_start"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -72,6 +72,7 @@ private slots:
     void ignoredInEverySlotAndMarksOff();
     void editsLeaveWhatAFreshCheckFinds();
     void editChecksOnlyTheWordsAroundIt();
+    void editsWhileMarksAreOff();
     void typedWordWaitsForTheCaret();
     void startupTextNotChecked();
     void menuOnAMisspelledWord();
@@ -314,6 +315,31 @@ void SpellingTest::editChecksOnlyTheWordsAroundIt()
     // The edited word alone: its neighbours are apart from it by blanks.
     QCOMPARE(spelling.wordsChecked(), 6001);
     QCOMPARE(spelling.marksIn(0, text.size() + 1).back().from, text.size() + 1 - 5);
+}
+
+// Edits made while the marks are off are not read; once on, the marks are a fresh check's.
+void SpellingTest::editsWhileMarksAreOff()
+{
+    SpellChecker checker;
+    QVERIFY(checker.open(Dictionaries(), u"it_IT"_qs));
+    QTextDocument document(u"domani alle otot, proprio "_qs.repeated(40));
+    SlotSpelling spelling(&document, &checker, QString());
+    QVERIFY(settled(spelling));
+    checker.setEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.setPosition(500);
+    cursor.insertText(u"propio"_qs);
+    cursor.setPosition(14);
+    cursor.deletePreviousChar();
+    cursor.setPosition(700);
+    cursor.insertText(u"x"_qs);
+    QVERIFY(spelling.isIdle());
+    checker.setEnabled(true);
+    QVERIFY(settled(spelling));
+    QTextDocument fresh(document.toPlainText());
+    SlotSpelling check(&fresh, &checker, QString());
+    QVERIFY(settled(check));
+    QCOMPARE(markedWords(document, spelling), markedWords(fresh, check));
 }
 
 void SpellingTest::typedWordWaitsForTheCaret()
