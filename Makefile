@@ -6,6 +6,8 @@
 #   make package     build, then the Debian package velmora-sms_*.deb in build/
 #   make test-sanitize  the test suite built with AddressSanitizer and UBSan, in build-sanitize/
 #   make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
+#   make test-windows  the logic and its tests cross-built for Windows with MinGW-w64, in
+#                      build-windows/, the tests run under Wine
 #   make bench-startup  start-up time, peak memory and idle CPU beside a bare window and one with
 #                       the same widgets and no logic, under Xvfb
 #   make bench-startup-wayland  start-up to the first frame and peak memory beside the same two
@@ -29,7 +31,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
 .PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-window bench-spelling \
-	monkey monkey-ci monkey-build
+	monkey monkey-ci monkey-build test-windows
 
 all: build
 
@@ -141,6 +143,18 @@ monkey: monkey-build
 
 monkey-ci: monkey-build
 	@set -e; for seed in $(MONKEY_CI_SEEDS); do $(call monkey_run,$$seed,$(MONKEY_CI_SECONDS)); done
+
+# No Qt for Windows here, so only the logic. A cross build builds GoogleTest from
+# /usr/src/googletest with the cross compiler, and the toolchain file has ctest run each test
+# under Wine.
+WINDOWS_BUILD ?= build-windows
+
+test-windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+		-DVELMORA_WINDOW=OFF -DBUILD_TESTING=ON -DVELMORA_BENCH=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz
