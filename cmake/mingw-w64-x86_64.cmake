@@ -16,11 +16,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Each test runs under Wine, in a prefix of the build's own, with no display, and without
-# the Mono and Gecko installers that a new prefix would otherwise offer.
+# Each test runs under Wine, in a prefix of the build's own, with no display, without
+# the Mono and Gecko installers that a new prefix would otherwise offer; and without address
+# randomisation, since Debian's Wine has no preloader to keep Windows' fixed addresses free:
+# with randomisation, now and then a library lands on the shared user data's page and the test dies
+# before main ("failed to map the shared user data").
 find_program(VELMORA_WINE wine)
-if(VELMORA_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-        WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-        ${VELMORA_WINE})
+find_program(VELMORA_WINESERVER wineserver)
+if(VELMORA_WINE AND VELMORA_WINESERVER)
+    set(VELMORA_WINE_ENV --unset=DISPLAY --unset=WAYLAND_DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
+        WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${VELMORA_WINE_ENV} setarch -R ${VELMORA_WINE})
 endif()
