@@ -1,6 +1,7 @@
 // The window with long slots, each figure beside the toolkit's own cost in the same run: a
 // keystroke in Form1 beside the same keystroke in a bare QPlainTextEdit, alone and beside a
-// label that counts, and one read of its text; a paste over a whole slot beside the same
+// label that counts, also timed until the count box (or the label) is painted, and one read
+// of its text; a paste over a whole slot beside the same
 // paste in a bare one; the evaluation alone; each command on four slots beside setPlainText
 // of the four texts it makes, and undoing it in each slot beside setPlainText of the texts
 // it brings back. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
@@ -22,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -39,16 +41,17 @@ namespace {
 // with every word "è" as "È" (outside GSM, about one character in 150), the draft as one
 // paragraph, as "Refresh" leaves it, and the same three shapes of a text in many scripts, about
 // half of it outside GSM (tests/support/slots.h).
-enum Kind : std::int64_t { Draft, DraftNonGsm, Paragraph, Mixed, MixedParagraph };
+enum Kind : std::int64_t { Draft, DraftNonGsm, Paragraph, Mixed, MixedParagraph, ParagraphNonGsm };
 
 velmora::SlotText slotText(std::int64_t kind, std::int64_t length, std::uint32_t seed)
 {
     const auto size = static_cast<std::size_t>(length);
     switch (kind) {
-    case DraftNonGsm: {
+    case DraftNonGsm:
+    case ParagraphNonGsm: {
         velmora::SlotText text = velmora::test::draftText(size, seed);
         std::replace(text.begin(), text.end(), u'\u00e8', u'\u00c8');
-        return text;
+        return kind == ParagraphNonGsm ? velmora::test::refreshedByRule(text) : text;
     }
     case Paragraph:
         return velmora::test::refreshedByRule(velmora::test::draftText(size, seed));
@@ -107,6 +110,86 @@ void typeAndErase(benchmark::State &state, QPlainTextEdit *edit, bool atStart = 
         benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// When a widget was last painted, on the clock of the key that is being timed.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *watched)
+    {
+        watched->installEventFilter(this);
+    }
+    void keyPressed()
+    {
+        painted_ = -1;
+        clock_.start();
+    }
+    bool painted() const { return painted_ >= 0; }
+    // Since the key, in seconds.
+    double paintedAfter() const { return double(painted_) / 1e9; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted() && clock_.isValid())
+            painted_ = clock_.nsecsElapsed();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QElapsedTimer clock_;
+    qint64 painted_ = -1;
+};
+
+// One iteration types a letter at the end and takes it back, each key timed until its count
+// is painted, however many passes of the event loop that takes; the text's own repaint is
+// given beside it (`text_ms`). The posted events left after the count's paint run untimed.
+void typeAndEraseUntilPainted(benchmark::State &state, QPlainTextEdit *edit, QLabel *count)
+{
+    PaintWatch countPaint(count);
+    PaintWatch textPaint(edit->viewport());
+    // On a real X server the keyboard focus comes with the active window, as the user's does.
+    edit->window()->activateWindow();
+    QElapsedTimer activating;
+    activating.start();
+    while (!edit->window()->isActiveWindow() && activating.elapsed() < 5'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    double text = 0;
+    const auto key = [&](Qt::Key pressed, const QString &typed) {
+        const QString shown = count->text();
+        const QColor colour = count->palette().color(QPalette::Window);
+        countPaint.keyPressed();
+        textPaint.keyPressed();
+        press(edit, pressed, typed);
+        // A count shown in short may look the same after the key, and then there is no
+        // paint of it to wait for (the blink's would come at its own time).
+        const bool looksNew = count->text() != shown || count->palette().color(QPalette::Window) != colour;
+        QElapsedTimer waited;
+        waited.start();
+        while (!((countPaint.painted() || !looksNew) && textPaint.painted()) && waited.elapsed() < 5'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        text += textPaint.paintedAfter();
+        if (!looksNew)
+            return textPaint.painted() ? textPaint.paintedAfter() : -1.0;
+        return countPaint.painted() ? countPaint.paintedAfter() : -1.0;
+    };
+    for (auto _ : state) {
+        const double typed = key(Qt::Key_X, QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        const double erased = key(Qt::Key_Backspace, {});
+        QCoreApplication::processEvents();
+        if (typed < 0 || erased < 0) {
+            state.SkipWithError("the count was not painted after the key");
+            return;
+        }
+        state.SetIterationTime(typed + erased);
+    }
+    state.counters["s_per_key"] =
+        benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["text_ms"] = 1e3 * text / (2 * double(state.iterations()));
+}
+
 void BM_ReadText(benchmark::State &state)
 {
     auto edit = bareSlot();
@@ -124,22 +207,37 @@ void BM_KeystrokeBare(benchmark::State &state)
 
 // The floor of a keystroke with its count shown: a bare edit and, in the same window, a label
 // that shows the document's length at each change, a count that costs nothing to work out.
+struct CountedEdit {
+    QWidget window;
+    QPlainTextEdit *edit = new QPlainTextEdit(&window);
+    QLabel *count = new QLabel(&window);
+
+    explicit CountedEdit(const QString &text)
+    {
+        window.setFixedSize(400, 60);
+        edit->setGeometry(40, 0, 337, 49);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        count->setGeometry(0, 24, 33, 19);
+        QObject::connect(edit, &QPlainTextEdit::textChanged, count,
+                         [this] { count->setNum(edit->document()->characterCount() - 1); });
+        window.show();
+        edit->setPlainText(text);
+    }
+};
+
 void BM_KeystrokeBareCounted(benchmark::State &state)
 {
-    QWidget window;
-    window.setFixedSize(400, 60);
-    auto *edit = new QPlainTextEdit(&window);
-    edit->setGeometry(40, 0, 337, 49);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    auto *count = new QLabel(&window);
-    count->setGeometry(0, 24, 33, 19);
-    QObject::connect(edit, &QPlainTextEdit::textChanged, count,
-                     [edit, count] { count->setNum(edit->document()->characterCount() - 1); });
-    window.show();
-    edit->setPlainText(draftText(state.range(0), 1, state.range(1)));
-    typeAndErase(state, edit);
+    CountedEdit counted(draftText(state.range(0), 1, state.range(1)));
+    typeAndErase(state, counted.edit);
+}
+
+// The same floor, timed until the label is painted.
+void BM_KeystrokeBareCountedPainted(benchmark::State &state)
+{
+    CountedEdit counted(draftText(state.range(0), 1, state.range(1)));
+    typeAndEraseUntilPainted(state, counted.edit, counted.count);
 }
 
 // A slot alone, with its marks on characters outside GSM and on where SMS parts begin,
@@ -182,6 +280,16 @@ void BM_KeystrokeForm1(benchmark::State &state)
         return;
     }
     typeAndErase(state, slot);
+}
+
+// Form1 timed until the count box is painted.
+void BM_KeystrokeForm1Painted(benchmark::State &state)
+{
+    Form1 form;
+    form.show();
+    QPlainTextEdit *slot = slotOf(form, 0);
+    slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
+    typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")));
 }
 
 // One iteration selects the whole slot and pastes the text over it with Ctrl+A, Ctrl+V,
@@ -315,7 +423,7 @@ void BM_UndoCommand2NoSpaziDoppi(benchmark::State &state)
 } // namespace
 
 // kind: 0 draft, 1 draft with "È", 2 one paragraph, 3 many scripts, 4 many scripts in one
-// paragraph (slotText above).
+// paragraph, 5 one paragraph with "È" (slotText above).
 BENCHMARK(BM_ReadText)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeBare)
     ->ArgsProduct({{160, 100'000, 1'000'000}, {Draft, DraftNonGsm, Paragraph, Mixed, MixedParagraph}})
@@ -336,6 +444,16 @@ BENCHMARK(BM_KeystrokeMessageArea)
 BENCHMARK(BM_KeystrokeForm1)
     ->ArgsProduct({{160, 100'000, 1'000'000}, {Draft, DraftNonGsm, Paragraph, Mixed, MixedParagraph}})
     ->ArgNames({"", "kind"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeBareCountedPainted)
+    ->ArgsProduct({{160, 10'000, 100'000, 1'000'000}, {Paragraph, ParagraphNonGsm}})
+    ->ArgNames({"", "kind"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeForm1Painted)
+    ->ArgsProduct({{160, 10'000, 100'000, 1'000'000}, {Paragraph, ParagraphNonGsm}})
+    ->ArgNames({"", "kind"})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PasteBare)
     ->ArgsProduct({{100'000, 1'000'000}, {Draft, DraftNonGsm, Mixed}})
