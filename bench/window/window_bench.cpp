@@ -141,8 +141,12 @@ private:
 
 // One iteration types a letter at the end and takes it back, each key timed until its count
 // is painted, however many passes of the event loop that takes; the text's own repaint is
-// given beside it (`text_ms`). The posted events left after the count's paint run untimed.
-void typeAndEraseUntilPainted(benchmark::State &state, QPlainTextEdit *edit, QLabel *count)
+// given beside it (`text_ms`). A count box that looks the same after the key (a count shown
+// in short, "100k+", in the colour it had) has nothing to paint: that key is timed to the
+// text's paint, unless `anyPaint` asks for the box's next paint whatever the key did, which
+// then is the over-limit blink's. `new_look` is the share of keys that changed how the count
+// looks. The posted events left after the paints run untimed.
+void typeAndEraseUntilPainted(benchmark::State &state, QPlainTextEdit *edit, QLabel *count, bool anyPaint = false)
 {
     PaintWatch countPaint(count);
     PaintWatch textPaint(edit->viewport());
@@ -156,23 +160,23 @@ void typeAndEraseUntilPainted(benchmark::State &state, QPlainTextEdit *edit, QLa
     edit->moveCursor(QTextCursor::End);
     QCoreApplication::processEvents();
     double text = 0;
+    std::int64_t newLooks = 0;
     const auto key = [&](Qt::Key pressed, const QString &typed) {
         const QString shown = count->text();
         const QColor colour = count->palette().color(QPalette::Window);
         countPaint.keyPressed();
         textPaint.keyPressed();
         press(edit, pressed, typed);
-        // A count shown in short may look the same after the key, and then there is no
-        // paint of it to wait for (the blink's would come at its own time).
         const bool looksNew = count->text() != shown || count->palette().color(QPalette::Window) != colour;
+        newLooks += looksNew ? 1 : 0;
+        const bool waitForCount = looksNew || anyPaint;
         QElapsedTimer waited;
         waited.start();
-        while (!((countPaint.painted() || !looksNew) && textPaint.painted()) && waited.elapsed() < 5'000)
+        while (!((countPaint.painted() || !waitForCount) && textPaint.painted()) && waited.elapsed() < 5'000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         text += textPaint.paintedAfter();
-        if (!looksNew)
-            return textPaint.painted() ? textPaint.paintedAfter() : -1.0;
-        return countPaint.painted() ? countPaint.paintedAfter() : -1.0;
+        const PaintWatch &timed = waitForCount ? countPaint : textPaint;
+        return timed.painted() ? timed.paintedAfter() : -1.0;
     };
     for (auto _ : state) {
         const double typed = key(Qt::Key_X, QStringLiteral("x"));
@@ -185,9 +189,11 @@ void typeAndEraseUntilPainted(benchmark::State &state, QPlainTextEdit *edit, QLa
         }
         state.SetIterationTime(typed + erased);
     }
+    const double keys = 2 * double(state.iterations());
     state.counters["s_per_key"] =
         benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["text_ms"] = 1e3 * text / (2 * double(state.iterations()));
+    state.counters["text_ms"] = 1e3 * text / keys;
+    state.counters["new_look"] = double(newLooks) / keys;
 }
 
 void BM_ReadText(benchmark::State &state)
@@ -289,7 +295,7 @@ void BM_KeystrokeForm1Painted(benchmark::State &state)
     form.show();
     QPlainTextEdit *slot = slotOf(form, 0);
     slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
-    typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")));
+    typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")), state.range(2) != 0);
 }
 
 // One iteration selects the whole slot and pastes the text over it with Ctrl+A, Ctrl+V,
@@ -446,13 +452,14 @@ BENCHMARK(BM_KeystrokeForm1)
     ->ArgNames({"", "kind"})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeBareCountedPainted)
-    ->ArgsProduct({{160, 10'000, 100'000, 1'000'000}, {Paragraph, ParagraphNonGsm}})
+    ->ArgsProduct({{160, 10'000, 100'000, 100'010, 1'000'000}, {Paragraph, ParagraphNonGsm}})
     ->ArgNames({"", "kind"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+// 100,010 characters: a count past 100,000, shown in short as "100k+".
 BENCHMARK(BM_KeystrokeForm1Painted)
-    ->ArgsProduct({{160, 10'000, 100'000, 1'000'000}, {Paragraph, ParagraphNonGsm}})
-    ->ArgNames({"", "kind"})
+    ->ArgsProduct({{160, 10'000, 100'000, 100'010, 1'000'000}, {Paragraph, ParagraphNonGsm}, {0, 1}})
+    ->ArgNames({"", "kind", "anyPaint"})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PasteBare)
