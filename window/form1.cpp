@@ -11,6 +11,8 @@
 #include "platform.h"
 #include "sessionend.h"
 #include "smsdescription.h"
+#include "spelling.h"
+#include "spellingentries.h"
 
 #include "logic/split.h"
 #include "logic/startup.h"
@@ -20,6 +22,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -78,16 +81,39 @@ QLabel *addCaption(QWidget *form, const QString &name, const QString &caption, c
 } // namespace
 
 Form1::Form1(QWidget *parent)
+    : Form1(Dictionaries::systemFolder(), parent)
+{
+}
+
+Form1::Form1(const QString &dictionaryFolder, QWidget *parent)
     : QWidget(parent)
     , questionRunner_([](QMessageBox &question) { question.exec(); })
     , announcer_(new accessibility::Announcer(this))
+    , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolder))
 {
     setUpWindow();
     createControls();
     fitFont();
     setFocusOrder();
     connectEvents();
+    checkSpelling();
     handle([this] { handlers_.Form_Load(); });
+}
+
+Form1::~Form1() = default;
+
+void Form1::checkSpelling()
+{
+    spellChecker_ = new SpellChecker(this);
+    spellingEntries_ = std::make_unique<SpellingEntries>(*spellChecker_, *dictionaries_);
+    for (const Slot &s : slots_)
+        s.Buffer->checkSpelling(*spellChecker_);
+}
+
+// Opening the Italian dictionary takes tens of milliseconds, which start-up would wait for.
+void Form1::openDictionary()
+{
+    spellChecker_->open(*dictionaries_, Dictionaries::preferred(dictionaries_->languages(), QLocale::system().name()));
 }
 
 void Form1::setQuestionRunner(QuestionRunner runner)
@@ -276,6 +302,13 @@ void Form1::showEvent(QShowEvent *event)
     if (!event->spontaneous())
         platform::keepOutOfTaskBar(*this);
     QWidget::showEvent(event);
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!std::exchange(dictionaryAsked_, true))
+        QTimer::singleShot(0, this, &Form1::openDictionary);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

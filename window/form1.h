@@ -45,6 +45,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace accessibility {
@@ -54,14 +55,18 @@ namespace desktopsession {
 struct Start;
 }
 class CountBox;
+class Dictionaries;
 class MessageArea;
 class QCloseEvent;
 class QEvent;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
+class QPaintEvent;
 class QPushButton;
 class SessionEnd;
+class SpellChecker;
+class SpellingEntries;
 class QShowEvent;
 class QTimer;
 
@@ -74,6 +79,9 @@ public:
     using QuestionRunner = std::function<void(QMessageBox &)>;
 
     explicit Form1(QWidget *parent = nullptr);
+    // With the spelling dictionaries of `dictionaryFolder` in place of the desktop's.
+    Form1(const QString &dictionaryFolder, QWidget *parent);
+    ~Form1() override;
 
     const velmora::Module1 &module1() const { return handlers_.module1(); }
     void setQuestionRunner(QuestionRunner runner);
@@ -84,6 +92,8 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // The first opens the spelling's dictionary, once the window is on screen.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // One message slot's controls: its "Car." caption, its count box and its text area.
@@ -98,6 +108,8 @@ private:
     void fitFont();
     void setFocusOrder();
     void connectEvents();
+    void checkSpelling();
+    void openDictionary();
 
     // Runs a handler, then lets every count box settle on what it was given.
     template <typename Handler>
@@ -135,6 +147,11 @@ private:
     QTimer *Timer1 = nullptr;
     accessibility::Announcer *announcer_ = nullptr;
     SessionEnd *sessionEnd_ = nullptr;
+    std::unique_ptr<Dictionaries> dictionaries_;
+    // Shared by every slot; a child made after the slots, so that it goes after them.
+    SpellChecker *spellChecker_ = nullptr;
+    std::unique_ptr<SpellingEntries> spellingEntries_;
+    bool dictionaryAsked_ = false;
     // The slot that has the focus, or last had it.
     const MessageArea *editing_ = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "nongsmmarks.h"
 #include "partmarks.h"
 #include "slotedits.h"
+#include "slotspelling.h"
+#include "spellingmarks.h"
 #include "slottext.h"
 
 #include <QAbstractUndoItem>
@@ -70,11 +72,41 @@ MessageArea::MessageArea(int number, QWidget *parent)
     setViewportMargins(0, 0, QFontMetrics(bold).horizontalAdvance(QStringLiteral("99")) + 6, 0);
 }
 
+MessageArea::~MessageArea() = default;
+
 void MessageArea::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     const QRect text = viewport()->geometry();
     partNumbers_->setGeometry(text.right() + 1, text.top(), viewportMargins().right(), text.height());
+    tellSpellingView();
+}
+
+void MessageArea::checkSpelling(const SpellChecker &checker)
+{
+    spelling_ = new SlotSpelling(document(), &checker, document()->toPlainText(), this);
+    spellingMarks_ = std::make_unique<SpellingMarks>(*spelling_);
+    layers_.push_back(spellingMarks_.get());
+    connect(this, &QPlainTextEdit::cursorPositionChanged, spelling_, [this] { spelling_->setCaret(textCursor().position()); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MessageArea::tellSpellingView);
+    connect(spelling_, &SlotSpelling::marksChanged, this, &MessageArea::spellingMarksChanged);
+    tellSpellingView();
+}
+
+// The words in view are checked first, after those around the caret.
+void MessageArea::tellSpellingView()
+{
+    if (!spelling_)
+        return;
+    const QRect area = viewport()->rect();
+    spelling_->setView(cursorForPosition(area.topLeft()).position(), cursorForPosition(area.bottomRight()).position());
+}
+
+void MessageArea::spellingMarksChanged(int from, int to)
+{
+    const QRect area = viewport()->rect();
+    if (to >= cursorForPosition(area.topLeft()).position() && from <= cursorForPosition(area.bottomRight()).position())
+        viewport()->update();
 }
 
 // Qt throws a paragraph's layout away after each paint, and the caret's blink needs it again:

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,9 @@ class MessageMenu;
 class NonGsmMarks;
 class PartMarks;
 class QContextMenuEvent;
+class SlotSpelling;
+class SpellChecker;
+class SpellingMarks;
 class QFocusEvent;
 class QImage;
 class QMimeData;
@@ -32,6 +36,7 @@ class MessageArea : public QPlainTextEdit {
 
 public:
     MessageArea(int number, QWidget *parent);
+    ~MessageArea() override;
 
     velmora::SlotText slotText() const;
     std::size_t slotLength() const;
@@ -47,6 +52,12 @@ public:
     bool groupEdited() const { return group_ == Group::Edited; }
 
     const PartMarks &partMarks() const { return *partMarks_; }
+
+    // Checks the slot's spelling from now on, against `checker`, which outlives the slot,
+    // and marks its misspelled words; the slot holds its start-up text now.
+    void checkSpelling(const SpellChecker &checker);
+    // None until checkSpelling.
+    const SlotSpelling *spelling() const { return spelling_; }
     MessageMenu &menu() { return *menu_; }
 
     // For the pixel tests: the slot painted without its marks, which go on counting all the
@@ -80,6 +91,8 @@ private:
     // Once the toolkit, which puts the caret where the step's first or last edit was, is done.
     void placeCaretLater(Caret caret);
     void keepCaretLayout();
+    void spellingMarksChanged(int from, int to);
+    void tellSpellingView();
     textmarks::View markView(const QRect &area) const;
     void holdDrawnLayouts(const QRect &area);
     void releaseLayouts(QPainter &painter);
@@ -101,6 +114,8 @@ private:
     bool marksPainted_ = true;
     PartNumbers *partNumbers_;
     MessageMenu *menu_;
+    SlotSpelling *spelling_ = nullptr;
+    std::unique_ptr<SpellingMarks> spellingMarks_;
     // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.
     QTextCursor kept_;
     // In the paragraphs whose layouts keep their glyphs for the part marks.

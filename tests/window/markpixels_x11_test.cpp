@@ -6,9 +6,13 @@
 // The fonts are those of a private fontconfig (Liberation Sans, DejaVu Sans, Noto Color Emoji).
 #include "window/messagearea.h"
 #include "window/partmarks.h"
+#include "window/slotspelling.h"
+#include "window/spelling.h"
+#include "window/spellingmarks.h"
 #include "window_test_support.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QScrollBar>
 #include <QStyle>
@@ -108,9 +112,15 @@ private slots:
     void marksUnderTheText();
     void caretAtEveryPosition_data();
     void caretAtEveryPosition();
+    void spellingWave_data();
+    void spellingWave();
 
 private:
     void setUp(const QString &text, bool dark, int scroll);
+    // Waits until every word in the slot has been checked.
+    bool spellingSettled();
+
+    SpellChecker checker_;
 
     std::unique_ptr<MessageArea> area_;
     std::unique_ptr<PaletteGuard> palette_;
@@ -120,6 +130,7 @@ void MarkPixelsTest::initTestCase()
 {
     // The caret stays on while the slot has the focus.
     QApplication::setCursorFlashTime(0);
+    QVERIFY(checker_.open(Dictionaries(), QStringLiteral("it_IT")));
 }
 
 void MarkPixelsTest::init()
@@ -140,12 +151,23 @@ void MarkPixelsTest::setUp(const QString &text, bool dark, int scroll)
     QApplication::setPalette(dark ? darkDesktop() : QApplication::style()->standardPalette());
     area_ = std::make_unique<MessageArea>(1, nullptr);
     area_->resize(337, 120);
+    // Checked from its empty start, so that the text set is checked as the user's.
+    area_->checkSpelling(checker_);
     area_->setPlainText(text);
     area_->show();
     QVERIFY(QTest::qWaitForWindowExposed(area_.get()));
     QScrollBar *bar = area_->verticalScrollBar();
     bar->setValue(scroll == 0 ? 0 : scroll == 1 ? bar->maximum() / 2 : bar->maximum());
+    QVERIFY(spellingSettled());
     QTest::qWait(0);
+}
+
+bool MarkPixelsTest::spellingSettled()
+{
+    QDeadlineTimer deadline(5000);
+    while (!area_->spelling()->isIdle() && !deadline.hasExpired())
+        QTest::qWait(5);
+    return area_->spelling()->isIdle();
 }
 
 namespace {
@@ -174,6 +196,7 @@ void addTexts()
         {"mixed, at the top", repeatedTo(mixed, 600), 0},
         {"mixed, in the middle", repeatedTo(mixed, 600), 1},
         {"mixed, at the bottom", repeatedTo(mixed, 600), 2},
+        {"misspelled words among marked ones", QStringLiteral("Domani alle otot, perch\u00e8 propio \u201cdaccordo\u201d \U0001F600"), 0},
     };
     for (const auto &row : texts) {
         for (const bool dark : {false, true}) {
@@ -293,6 +316,67 @@ void MarkPixelsTest::caretAtEveryPosition()
             break;
     }
     QVERIFY(positions > 0);
+}
+
+void MarkPixelsTest::spellingWave_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// A misspelled word gets a red wave in the underline band alone, which reads on the base,
+// and nothing of the slot's text, count or undo history changes with it.
+void MarkPixelsTest::spellingWave()
+{
+    QFETCH(bool, dark);
+    const QString text = QStringLiteral("domani alle otot\nci vediamo propio");
+    setUp(text, dark, 0);
+    if (QTest::currentTestFailed())
+        return;
+    const QTextDocument *document = area_->document();
+    QCOMPARE(document->toPlainText(), text);
+    QVERIFY(!document->isUndoAvailable());
+    QCOMPARE(document->revision(), 1);
+    QCOMPARE(area_->slotLength(), std::size_t(35));
+
+    const textmarks::Style style = SpellingMarks::style(area_->palette());
+    QCOMPARE(style.background.alpha(), 0);
+    QCOMPARE(style.line, textmarks::Style::Underline::Wave);
+    QVERIFY(textmarks::contrast(style.underline, area_->palette().color(QPalette::Base)) >= 3);
+
+    const QImage marks = area_->marksAlone().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = marks.devicePixelRatio();
+    // The band of each word's line from just above its baseline (where the descent is tight,
+    // the wave's crests reach it) to its bottom, in device pixels.
+    std::vector<QRect> bands;
+    for (const SlotSpelling::Run &run : area_->spelling()->marksIn(0, text.size())) {
+        QTextCursor from(area_->document());
+        from.setPosition(run.from);
+        QTextCursor to = from;
+        to.setPosition(run.to);
+        const QRect line = area_->cursorRect(from).united(area_->cursorRect(to));
+        const QTextBlock block = from.block();
+        const QTextLine textLine = block.layout()->lineForTextPosition(run.from - block.position());
+        const qreal baseline = line.top() + textLine.ascent();
+        bands.push_back(QRect(QPoint(qFloor(line.left() * ratio) - 2, qFloor((baseline - 1) * ratio) - 1),
+                              QPoint(qCeil(line.right() * ratio) + 2, qCeil(line.bottom() * ratio))));
+    }
+    QCOMPARE(bands.size(), std::size_t(2));
+    int inked = 0;
+    for (int y = 0; y < marks.height(); ++y) {
+        for (int x = 0; x < marks.width(); ++x) {
+            // Past the faint edge that antialiasing gives it.
+            if (qAlpha(marks.pixel(x, y)) < 32)
+                continue;
+            ++inked;
+            QVERIFY2(std::any_of(bands.begin(), bands.end(), [x, y](const QRect &band) { return band.contains(x, y); }),
+                     qPrintable(QStringLiteral("a mark's pixel at %1,%2 outside the words' bands").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(inked > 8);
+    QCOMPARE(document->revision(), 1);
+    QVERIFY(!document->isUndoAvailable());
 }
 
 QTEST_MAIN(MarkPixelsTest)
