@@ -288,6 +288,14 @@ bool MessageArea::assign(std::u16string_view text)
     return true;
 }
 
+bool MessageArea::replace(int from, int to, const QString &text)
+{
+    QString edited = document()->toRawText().replace(from, to - from, text);
+    edited.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    edited.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return assign(edited.toStdU16String());
+}
+
 void MessageArea::placeCaret(Caret caret)
 {
     const int end = document()->characterCount() - 1;

@@ -44,6 +44,9 @@ public:
     // Makes the slot hold `text` by local edits in one undo step, raising textChanged once;
     // an assignment that changes nothing does nothing at all. Says whether it edited.
     bool assign(std::u16string_view text);
+    // Makes the slot hold `text` in place of the document's positions [from, to), as assign
+    // does.
+    bool replace(int from, int to, const QString &text);
     // The assignments between these make one undo step together, which never joins a step
     // of the user's own.
     void beginEditGroup();

@@ -30,6 +30,11 @@ void MessageMenu::addLeadingEntries(Entries entries)
     leading_.push_back(std::move(entries));
 }
 
+void MessageMenu::addTrailingEntries(Entries entries)
+{
+    trailing_.push_back(std::move(entries));
+}
+
 void MessageMenu::setSplitOutlook(std::function<velmora::SplitOutlook()> outlook)
 {
     splitOutlook_ = std::move(outlook);
@@ -66,6 +71,10 @@ void MessageMenu::popup(const QContextMenuEvent &event)
     swap->setEnabled(velmora::hasReplaceable(area_.slotText()));
     connect(swap, &QAction::triggered, this, &MessageMenu::swapRequested);
     addMessageEntries(*menu);
+    if (!trailing_.empty())
+        menu->addSeparator();
+    for (const Entries &entries : trailing_)
+        entries(*menu, place);
     menu->popup(viewport->mapToGlobal(event.pos()));
 }
 

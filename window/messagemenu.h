@@ -35,6 +35,9 @@ public:
     // add to `menu` is moved up there, with a separator under it.
     using Entries = std::function<void(QMenu &menu, const Place &place)>;
     void addLeadingEntries(Entries entries);
+    // Entries put at the menu's end, after a separator, where the first entry that a screen
+    // reader reads stays the same.
+    void addTrailingEntries(Entries entries);
 
     // What "Dividi nei messaggi seguenti" would do now, which the slots after this one and the
     // maximum decide; asked each time the menu opens.
@@ -54,5 +57,6 @@ private:
 
     MessageArea &area_;
     std::vector<Entries> leading_;
+    std::vector<Entries> trailing_;
     std::function<velmora::SplitOutlook()> splitOutlook_;
 };

@@ -6,6 +6,9 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include <optional>
+#include <utility>
+
 SpellingEntries::SpellingEntries(SpellChecker &checker, const Dictionaries &dictionaries)
     : checker_(checker)
     , dictionaries_(dictionaries)
@@ -14,35 +17,49 @@ SpellingEntries::SpellingEntries(SpellChecker &checker, const Dictionaries &dict
 
 QString SpellingEntries::noDictionaryText()
 {
-    return QStringLiteral("Controllo ortografico: nessun dizionario (installare hunspell-it)");
+    // Short enough to keep the menu within the window's width.
+    return QStringLiteral("Nessun dizionario: installare hunspell-it");
 }
 
 void SpellingEntries::addTo(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const
+{
+    addWordEntries(menu, spelling, position, std::move(replace));
+    addSettings(menu);
+}
+
+void SpellingEntries::addWordEntries(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const
+{
+    const std::optional<SlotSpelling::Run> mark = dictionaries_.languages().isEmpty() ? std::nullopt : spelling.markAt(position);
+    if (!mark)
+        return;
+    const QString word = spelling.textOf(mark->from, mark->to);
+    const QStringList suggestions = checker_.suggestions(word);
+    for (const QString &suggestion : suggestions) {
+        QAction *entry = menu.addAction(QString(suggestion).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        entry->setObjectName(QStringLiteral("spellingSuggestion"));
+        // The entry itself is the context: a menu that an entry is moved within disconnects
+        // the entry's triggered() from every receiver that is the menu.
+        QObject::connect(entry, &QAction::triggered, entry,
+                         [replace, from = mark->from, to = mark->to, suggestion] { replace(from, to, suggestion); });
+    }
+    if (suggestions.isEmpty()) {
+        QAction *none = menu.addAction(QStringLiteral("(nessun suggerimento)"));
+        none->setObjectName(QStringLiteral("spellingNoSuggestion"));
+        none->setEnabled(false);
+    }
+    QAction *ignore = menu.addAction(QStringLiteral("Ignora"));
+    ignore->setObjectName(QStringLiteral("spellingIgnore"));
+    QObject::connect(ignore, &QAction::triggered, ignore, [this, word] { checker_.ignore(word); });
+    menu.addSeparator();
+}
+
+void SpellingEntries::addSettings(QMenu &menu) const
 {
     if (dictionaries_.languages().isEmpty()) {
         QAction *none = menu.addAction(noDictionaryText());
         none->setObjectName(QStringLiteral("spellingNoDictionary"));
         none->setEnabled(false);
         return;
-    }
-    if (const std::optional<SlotSpelling::Run> mark = spelling.markAt(position)) {
-        const QString word = spelling.textOf(mark->from, mark->to);
-        const QStringList suggestions = checker_.suggestions(word);
-        for (const QString &suggestion : suggestions) {
-            QAction *entry = menu.addAction(QString(suggestion).replace(QLatin1Char('&'), QStringLiteral("&&")));
-            entry->setObjectName(QStringLiteral("spellingSuggestion"));
-            QObject::connect(entry, &QAction::triggered, &menu,
-                             [replace, from = mark->from, to = mark->to, suggestion] { replace(from, to, suggestion); });
-        }
-        if (suggestions.isEmpty()) {
-            QAction *none = menu.addAction(QStringLiteral("(nessun suggerimento)"));
-            none->setObjectName(QStringLiteral("spellingNoSuggestion"));
-            none->setEnabled(false);
-        }
-        QAction *ignore = menu.addAction(QStringLiteral("Ignora"));
-        ignore->setObjectName(QStringLiteral("spellingIgnore"));
-        QObject::connect(ignore, &QAction::triggered, &menu, [this, word] { checker_.ignore(word); });
-        menu.addSeparator();
     }
     QAction *check = menu.addAction(QStringLiteral("Controllo ortografico"));
     check->setObjectName(QStringLiteral("spellingCheck"));
@@ -63,7 +80,7 @@ void SpellingEntries::addLanguages(QMenu &menu) const
         entry->setCheckable(true);
         entry->setChecked(language == checker_.language());
         group->addAction(entry);
-        QObject::connect(entry, &QAction::triggered, &menu, [this, language] {
+        auto ok = QObject::connect(entry, &QAction::triggered, &menu, [this, language] {
             if (language != checker_.language())
                 checker_.open(dictionaries_, language);
         });

@@ -7,7 +7,9 @@
 #include "window/spelling.h"
 #include "window_test_support.h"
 
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -49,9 +51,13 @@ private slots:
 
     void typedMisspellingMarkedOnceLeft();
     void startupTextsUnchecked();
+    void suggestionInOneUndoStep_data();
+    void suggestionInOneUndoStep();
     void noDictionary();
 
 private:
+    // The slot's context menu, opened by the keyboard or by the mouse at `position`.
+    QMenu *openMenu(int i, bool byKeyboard, int position);
     // Shown, its dictionary open where there is one.
     bool showWith(const QString &folder);
     std::unique_ptr<QTemporaryDir> empty_;
@@ -110,6 +116,83 @@ void Form1SpellingTest::startupTextsUnchecked()
     }
 }
 
+QMenu *Form1SpellingTest::openMenu(int i, bool byKeyboard, int position)
+{
+    QPlainTextEdit *edit = slot(i);
+    edit->setFocus();
+    QTextCursor at(edit->document());
+    at.setPosition(position);
+    const QPoint point = edit->cursorRect(at).center() + QPoint(1, 0);
+    QContextMenuEvent event(byKeyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse, point,
+                            edit->viewport()->mapToGlobal(point));
+    // A mouse's reaches the slot through its viewport, as a right click does.
+    QCoreApplication::sendEvent(byKeyboard ? static_cast<QWidget *>(edit) : edit->viewport(), &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+void Form1SpellingTest::suggestionInOneUndoStep_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("by the Menu key, at the caret") << true;
+    QTest::newRow("by the mouse, under the pointer") << false;
+}
+
+// The word chosen as the menu was opened, with the caret where it was, the count following
+// and one Ctrl+Z taking it back; on a word spelled right, the menu opens as it always has.
+void Form1SpellingTest::suggestionInOneUndoStep()
+{
+    QFETCH(bool, byKeyboard);
+    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QPlainTextEdit *slot2 = slot(2);
+    slot2->setFocus();
+    const QString typed = QStringLiteral("domani alle otot\nci vediamo");
+    then(replacing(QStringLiteral("domani alle otot")), Qt::Key_Return).simulate(slot2);
+    QTest::keyClicks(slot2, QStringLiteral("ci vediamo"));
+    QCOMPARE(slot2->toPlainText(), typed);
+    QVERIFY(settled(slot2));
+    QCOMPARE(markedWords(slot2), QStringList{QStringLiteral("otot")});
+
+    // Caret at the end of the word, or at the text's end with the pointer on the word.
+    QTextCursor caret = slot2->textCursor();
+    caret.setPosition(byKeyboard ? 16 : typed.size());
+    slot2->setTextCursor(caret);
+    QMenu *menu = openMenu(2, byKeyboard, 14);
+    QVERIFY(menu);
+    const QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.first()->objectName(), QStringLiteral("spellingSuggestion"));
+    QCOMPARE(entries.first()->text(), QStringLiteral("otto"));
+    QVERIFY(menu->findChild<QAction *>(QStringLiteral("spellingIgnore")));
+    QCOMPARE(entries.last()->objectName(), QStringLiteral("spellingLanguage"));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY2(menu->width() <= form_->width(), qPrintable(QString::number(menu->width())));
+    entries.first()->trigger();
+    menu->close();
+    QCOMPARE(slot2->toPlainText(), QStringLiteral("domani alle otto\nci vediamo"));
+    QTest::qWait(0);
+    QCOMPARE(slot2->textCursor().position(), byKeyboard ? 16 : typed.size());
+    QCOMPARE(countOf(2), QStringLiteral("28"));
+    QVERIFY(settled(slot2));
+    QCOMPARE(markedWords(slot2), QStringList());
+
+    QTest::keyClick(slot2, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(slot2->toPlainText(), typed);
+    QCOMPARE(countOf(2), QStringLiteral("28"));
+    QTest::keyClick(slot2, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(slot2->toPlainText() != typed);
+
+    // A word spelled right: the toolkit's entries first, the settings last.
+    slot2->selectAll();
+    QTest::keyClicks(slot2, QStringLiteral("ciao"));
+    QVERIFY(settled(slot2));
+    QMenu *plain = openMenu(2, byKeyboard, 2);
+    QVERIFY(plain);
+    QVERIFY(!plain->actions().first()->objectName().startsWith(QStringLiteral("spelling")));
+    QVERIFY(!plain->findChild<QAction *>(QStringLiteral("spellingSuggestion")));
+    QCOMPARE(plain->actions().last()->objectName(), QStringLiteral("spellingLanguage"));
+    plain->close();
+}
+
+// The window works as before; the menu says in one disabled line what to install.
 void Form1SpellingTest::noDictionary()
 {
     QVERIFY(showWith(empty_->path()));
@@ -118,6 +201,17 @@ void Form1SpellingTest::noDictionary()
     QVERIFY(settled(slot(1)));
     QCOMPARE(markedWords(slot(1)), QStringList());
     QCOMPARE(area(slot(1))->spelling()->wordsChecked(), 0);
+    QMenu *menu = openMenu(1, true, 2);
+    QVERIFY(menu);
+    QVERIFY(!menu->actions().first()->objectName().startsWith(QStringLiteral("spelling")));
+    QAction *last = menu->actions().last();
+    QCOMPARE(last->objectName(), QStringLiteral("spellingNoDictionary"));
+    QVERIFY(last->text().contains(QStringLiteral("hunspell-it")));
+    QVERIFY(!last->isEnabled());
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY2(menu->width() <= form_->width(), qPrintable(QString::number(menu->width())));
+    QCOMPARE(menu->findChildren<QAction *>(QRegularExpression(QStringLiteral("^spelling"))).size(), 1);
+    menu->close();
 }
 
 QTEST_MAIN(Form1SpellingTest)

@@ -22,6 +22,7 @@
 #include <QTextCursor>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -349,7 +350,12 @@ void MessageMenuTest::leadingEntries()
     QCOMPARE(actions.at(1)->menu()->actions().value(0)->text(), QStringLiteral("it_IT"));
     QVERIFY(actions.at(2)->isSeparator());
     QCOMPARE(actions.at(3)->text().section(u'\t', 0, 0).remove(u'&'), QStringLiteral("Undo"));
-    QCOMPARE(actions.constLast()->objectName(), QStringLiteral("Dividi"));
+    // After the split, the spelling's settings, which the window puts last.
+    const auto split = std::find_if(actions.begin(), actions.end(), [](const QAction *a) { return a->objectName() == u"Dividi"; });
+    QVERIFY(split != actions.end() && split + 1 != actions.end());
+    QVERIFY((*(split + 1))->isSeparator());
+    QCOMPARE(QStringList({(*(split + 2))->objectName(), actions.constLast()->objectName()}),
+             QStringList({QStringLiteral("spellingCheck"), QStringLiteral("spellingLanguage")}));
     QCOMPARE(slot(0)->textCursor().position(), 2);
 }
 

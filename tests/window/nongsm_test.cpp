@@ -429,8 +429,11 @@ void NonGsmTest::menuKeepsTheStandardEntries()
     QVERIFY(menu);
     const std::unique_ptr<QMenu> standard(slot(2)->createStandardContextMenu());
     const QStringList own{SwapEntry, QStringLiteral("Copia il messaggio"), QStringLiteral("Dividi nei messaggi seguenti")};
-    QCOMPARE(actionTexts(*menu), actionTexts(*standard) + QStringList{QString()} + own);
-    QVERIFY(menu->actions().at(menu->actions().size() - own.size() - 1)->isSeparator());
+    // The spelling's settings at the end, after a separator of their own.
+    const QStringList spelling{QString(), QStringLiteral("Controllo ortografico"), QStringLiteral("Lingua")};
+    QCOMPARE(actionTexts(*menu), actionTexts(*standard) + QStringList{QString()} + own + spelling);
+    QVERIFY(menu->actions().at(standard->actions().size())->isSeparator());
+    QVERIFY(menu->actions().at(standard->actions().size() + 1 + own.size())->isSeparator());
 
     const QPoint expected = reason == QContextMenuEvent::Mouse ? slot(2)->viewport()->rect().center()
                                                                : slot(2)->cursorRect().center();
