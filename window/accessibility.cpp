@@ -180,11 +180,110 @@ private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
 };
 
+// Qt's own interface for the edit, through which everything goes but the attributes. Qt has
+// no public way to make its own, so it is asked for while this factory stands aside; the
+// registry then holds both, and this one answers for the edit.
+class AttributedText : public QAccessibleInterface, public QAccessibleTextInterface {
+public:
+    AttributedText(QAccessibleInterface *own, const accessibility::TextAttributes *attributes)
+        : own_(own)
+        , text_(own->textInterface())
+        , attributes_(attributes)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return own_->interface_cast(t);
+    }
+
+    bool isValid() const override { return own_->isValid(); }
+    QObject *object() const override { return own_->object(); }
+    QWindow *window() const override { return own_->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    {
+        return own_->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return own_->focusChild(); }
+    QAccessibleInterface *childAt(int x, int y) const override { return own_->childAt(x, y); }
+    QAccessibleInterface *parent() const override { return own_->parent(); }
+    QAccessibleInterface *child(int index) const override { return own_->child(index); }
+    int childCount() const override { return own_->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return own_->indexOfChild(child); }
+    QString text(QAccessible::Text t) const override { return own_->text(t); }
+    void setText(QAccessible::Text t, const QString &text) override { own_->setText(t, text); }
+    QRect rect() const override { return own_->rect(); }
+    QAccessible::Role role() const override { return own_->role(); }
+    QAccessible::State state() const override { return own_->state(); }
+    QColor foregroundColor() const override { return own_->foregroundColor(); }
+    QColor backgroundColor() const override { return own_->backgroundColor(); }
+
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        const QString own = text_->attributes(offset, startOffset, endOffset);
+        if (offset < 0 || offset >= text_->characterCount())
+            return own;
+        return own + attributes_->attributesAt(offset, startOffset, endOffset);
+    }
+
+    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
+    {
+        text_->selection(selectionIndex, startOffset, endOffset);
+    }
+    int selectionCount() const override { return text_->selectionCount(); }
+    void addSelection(int startOffset, int endOffset) override { text_->addSelection(startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override { text_->removeSelection(selectionIndex); }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        text_->setSelection(selectionIndex, startOffset, endOffset);
+    }
+    int cursorPosition() const override { return text_->cursorPosition(); }
+    void setCursorPosition(int position) override { text_->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override { return text_->text(startOffset, endOffset); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                             int *endOffset) const override
+    {
+        return text_->textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                            int *endOffset) const override
+    {
+        return text_->textAfterOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                         int *endOffset) const override
+    {
+        return text_->textAtOffset(offset, boundaryType, startOffset, endOffset);
+    }
+    int characterCount() const override { return text_->characterCount(); }
+    QRect characterRect(int offset) const override { return text_->characterRect(offset); }
+    int offsetAtPoint(const QPoint &point) const override { return text_->offsetAtPoint(point); }
+    void scrollToSubstring(int startIndex, int endIndex) override { text_->scrollToSubstring(startIndex, endIndex); }
+
+private:
+    // The registry's, which deletes it.
+    QAccessibleInterface *own_;
+    QAccessibleTextInterface *text_;
+    const accessibility::TextAttributes *attributes_;
+};
+
+bool standingAside = false;
+
 QAccessibleInterface *factory(const QString &, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget)
+    if (!widget || standingAside)
         return nullptr;
+    if (auto *attributes = dynamic_cast<const accessibility::TextAttributes *>(widget)) {
+        standingAside = true;
+        QAccessibleInterface *own = QAccessible::queryAccessibleInterface(object);
+        standingAside = false;
+        if (!own || !own->textInterface())
+            return nullptr;
+        return new AttributedText(own, attributes);
+    }
     if (auto *words = dynamic_cast<accessibility::WordsOnDemand *>(widget))
         return new OnDemandInterface(widget, words);
     if (auto *field = qobject_cast<QLineEdit *>(widget); field && field->property(WholeText).toBool())
@@ -314,6 +413,11 @@ void WordsOnDemand::tellWordsChanged(QWidget *self)
         QAccessibleEvent event(self, changed);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+TextAttributes::TextAttributes()
+{
+    installFactory();
 }
 
 void readWhole(QLineEdit *field)

@@ -5,6 +5,7 @@
 //   Announcer        a short line spoken at once, wherever the focus is;
 //   WordsOnDemand    a widget whose accessible description is worked out when it is read;
 //   readWhole        a line edit whose text is spoken whole;
+//   TextAttributes   a plain-text edit whose runs of text carry attributes of its own;
 //   takeMenuKeys     a context menu opened from the keyboard by Shift+F10 as by the Menu key,
 //                    its first entry then active, so that it is spoken.
 
@@ -68,6 +69,21 @@ protected:
     WordsOnDemand();
     ~WordsOnDemand() = default;
     static void tellWordsChanged(QWidget *self);
+};
+
+// A plain-text edit that says more of runs of its text than Qt's own interface does, which
+// gives only the attributes of character formats: Orca 43 says that a word is misspelled where
+// it reads "invalid:spelling" on it, and Qt 6.4's AT-SPI bridge passes that through. The rest
+// of what a screen reader reads of the edit stays Qt's own.
+class TextAttributes {
+public:
+    // The attributes at `offset` ("name:value;" each), and the run around it that holds them
+    // alike, narrowed from the run [*from, *to) that Qt's own attributes hold.
+    virtual QString attributesAt(int offset, int *from, int *to) const = 0;
+
+protected:
+    TextAttributes();
+    ~TextAttributes() = default;
 };
 
 // Qt 6.4's QLineEdit gives each character an empty run of text attributes, and Orca 43 builds

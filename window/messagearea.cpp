@@ -102,6 +102,25 @@ void MessageArea::tellSpellingView()
     spelling_->setView(cursorForPosition(area.topLeft()).position(), cursorForPosition(area.bottomRight()).position());
 }
 
+QString MessageArea::attributesAt(int offset, int *from, int *to) const
+{
+    if (!spelling_)
+        return {};
+    for (const SlotSpelling::Run &run : spelling_->marksIn(*from, *to)) {
+        if (run.to <= offset) {
+            *from = std::max(*from, run.to);
+        } else if (run.from > offset) {
+            *to = std::min(*to, run.from);
+            break;
+        } else {
+            *from = std::max(*from, run.from);
+            *to = std::min(*to, run.to);
+            return QStringLiteral("invalid:spelling;");
+        }
+    }
+    return {};
+}
+
 void MessageArea::spellingMarksChanged(int from, int to)
 {
     const QRect area = viewport()->rect();

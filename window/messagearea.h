@@ -1,5 +1,6 @@
 #pragma once
 
+#include "accessibility.h"
 #include "textmarks.h"
 
 #include "logic/types.h"
@@ -31,7 +32,7 @@ class QPaintEvent;
 class QPainter;
 class QTextLayout;
 
-class MessageArea : public QPlainTextEdit {
+class MessageArea : public QPlainTextEdit, public accessibility::TextAttributes {
     Q_OBJECT
 
 public:
@@ -67,6 +68,9 @@ public:
     // same, and the marks alone, as the last paint of the whole viewport would draw them.
     void setMarksPainted(bool painted);
     QImage marksAlone();
+
+    // A misspelled word, as the marks show it, is "invalid:spelling" to a screen reader.
+    QString attributesAt(int offset, int *from, int *to) const override;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -104,6 +104,22 @@ void Form1SpellingTest::typedMisspellingMarkedOnceLeft()
     QCOMPARE(countOf(0), QStringLiteral("27"));
     // Display only: the text's own history is a bare edit's.
     QCOMPARE(slot0->toPlainText(), QStringLiteral("domani alle otot ci vediamo"));
+
+    // A screen reader reads the mark as an attribute of the word's run alone, the text as Qt's.
+    QAccessibleInterface *slotInterface = QAccessible::queryAccessibleInterface(slot0);
+    QAccessibleTextInterface *text = slotInterface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 27);
+    QCOMPARE(text->text(12, 16), QStringLiteral("otot"));
+    QCOMPARE(text->cursorPosition(), 27);
+    int from = -1;
+    int to = -1;
+    QVERIFY(text->attributes(13, &from, &to).endsWith(QStringLiteral("invalid:spelling;")));
+    QCOMPARE(QList<int>({from, to}), QList<int>({12, 16}));
+    QVERIFY(!text->attributes(3, &from, &to).contains(QStringLiteral("invalid")));
+    QVERIFY(from <= 3 && to == 12);
+    QVERIFY(!text->attributes(16, &from, &to).contains(QStringLiteral("invalid")));
+    QCOMPARE(from, 16);
 }
 
 void Form1SpellingTest::startupTextsUnchecked()

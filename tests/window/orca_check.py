@@ -2,7 +2,8 @@
 count box in flat review, the count first on Where Am I and the SMS lines after the band, each band change of the slot being
 edited spoken once (typing, undo, redo, paste, a new maximum, the swap, a command) and nothing
 else, what each command changed, the context menu opened by the Menu key and by Shift+F10 with
-its first entry read, and the reason a disabled entry gives, in flat review."""
+its first entry read, the reason a disabled entry gives, in flat review, and a misspelled word
+said to be so, with the first suggestion read from its menu."""
 import re
 import sys
 
@@ -155,6 +156,22 @@ def check(orca):
     ]
     if notes != wanted:
         raise Failure("the spoken notifications were:\n    " + "\n    ".join(notes))
+
+    # A misspelled word, reached word by word, is said to be misspelled, and the menu that the
+    # keyboard opens on it reads its first suggestion.
+    orca.key("shift+Tab")
+    orca.expect("Messaggio 4 text.")
+    orca.clipboard("domani alle otot ci vediamo")
+    orca.key("ctrl+a", "ctrl+v")
+    orca.key("ctrl+Home", "ctrl+Right", "ctrl+Right", "ctrl+Right")
+    orca.expect("misspelled")
+    orca.expect("otot")
+    # Back onto the word, where the Menu key opens its menu.
+    orca.key("ctrl+Left")
+    orca.expect("otot")
+    orca.key("Menu")
+    orca.expect("otto.")
+    orca.key("Escape")
 
 
 if __name__ == "__main__":
