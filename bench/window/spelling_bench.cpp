@@ -10,6 +10,7 @@
 //     26, beside the same keystroke in the same edit unchecked.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
+#include "window/messagearea.h"
 #include "window/slotspelling.h"
 #include "window/spelling.h"
 
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -259,6 +261,46 @@ void BM_KeystrokeSpelling(benchmark::State &state)
         benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A key in the window's first slot, typed at the end of the draft and taken back: range 1 is 0
+// for a bare QPlainTextEdit of the slot's size (the floor), 1 for Form1 with no dictionary found
+// (the spelling off), 2 for Form1 checking with it_IT, every word checked before the timing.
+void BM_KeystrokeWindowSpelling(benchmark::State &state)
+{
+    QString text = QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(state.range(0)), 1));
+    text.replace(QStringLiteral(" otto "), QStringLiteral(" otot "));
+    const QTemporaryDir none;
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<QPlainTextEdit> bare;
+    QPlainTextEdit *edit = nullptr;
+    if (state.range(1) == 0) {
+        bare = std::make_unique<QPlainTextEdit>();
+        bare->setFixedSize(337, 49);
+        bare->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        bare->show();
+        edit = bare.get();
+    } else {
+        form = std::make_unique<Form1>(state.range(1) == 2 ? Dictionaries::systemFolder() : none.path(), nullptr);
+        form->show();
+        const SpellChecker *checker = form->findChild<SpellChecker *>();
+        while (state.range(1) == 2 && !checker->isOpen())
+            QCoreApplication::processEvents();
+        edit = form->findChild<QPlainTextEdit *>(QStringLiteral("Buffer(0)"));
+    }
+    edit->setPlainText(text);
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    if (const auto *area = qobject_cast<MessageArea *>(edit)) {
+        settle(*area->spelling());
+        state.counters["marks"] = static_cast<double>(area->spelling()->marksIn(0, edit->document()->characterCount()).size());
+    }
+    for (auto _ : state) {
+        typeIn(*edit, Qt::Key_X, QStringLiteral("x"));
+        typeIn(*edit, Qt::Key_Backspace, QString());
+    }
+    state.counters["s_per_key"] =
+        benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 } // namespace
 
 // The memory first, while the heap has held no dictionary yet.
@@ -271,6 +313,11 @@ BENCHMARK(BM_OpenDictionaryFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeSpelling)
     ->ArgsProduct({{10'000, 1'000'000}, {0, 1, 2}, {0, 1}})
     ->ArgNames({"length", "spelling", "at_start"})
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_KeystrokeWindowSpelling)
+    ->ArgsProduct({{160, 10'000, 1'000'000}, {0, 1, 2}})
+    ->ArgNames({"length", "window"})
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
