@@ -22,6 +22,10 @@
 //                     line separators;
 //   partmarks.h       the marks where each SMS part after the first begins;
 //   textmarks.h       how a kind of mark is drawn over a slot's painted text;
+//   spelling.h        the Hunspell dictionaries and the checker that every slot shares;
+//   slotspelling.h    one slot's words checked in short slices, and its misspelled runs;
+//   spellingmarks.h   the red wave under a misspelled word;
+//   spellingentries.h the spelling's entries in a slot's context menu;
 //   smsdescription.h  the words of a count box's tooltip and accessible descriptions;
 //   sessionend.h      a logout asked about once, the desktop's way: through its session
 //                     service on D-Bus (sessionservice.h), or the close question through
