@@ -262,16 +262,17 @@ void SlotSpelling::unmarkChecked(Span span)
 
 SlotSpelling::Span SlotSpelling::reachOf(int from, int to) const
 {
+    // A character at a time: the first blank is mostly a few characters away, where a copy of
+    // the whole context cost more than the rest of a key.
     const int before = std::max(0, from - Context);
-    const QString left = textOf(before, from);
-    qsizetype k = left.size();
-    while (k > 0 && !velmora::isBlank(left[k - 1].unicode()))
-        --k;
-    const QString right = textOf(to, std::min(length(), to + Context));
-    qsizetype m = 0;
-    while (m < right.size() && !velmora::isBlank(right[m].unicode()))
-        ++m;
-    return {before + static_cast<int>(k), to + static_cast<int>(m)};
+    int start = from;
+    while (start > before && !velmora::isBlank(document_->characterAt(start - 1).unicode()))
+        --start;
+    const int after = std::min(length(), to + Context);
+    int end = to;
+    while (end < after && !velmora::isBlank(document_->characterAt(end).unicode()))
+        ++end;
+    return {start, end};
 }
 
 std::optional<SlotSpelling::Span> SlotSpelling::wordAround(int position) const
