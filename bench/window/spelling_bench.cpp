@@ -7,7 +7,10 @@
 //   - opening the Italian dictionary, beside making and showing the whole window;
 //   - the memory the open dictionary holds, beside the window's;
 //   - a keystroke in a long slot whose spelling is checked, with a misspelled word in every
-//     26, beside the same keystroke in the same edit unchecked.
+//     26, beside the same keystroke in the same edit unchecked;
+//   - a keystroke in the window with the spelling on and off, beside a bare edit, also timed
+//     until the count box is painted (on the X11 platform), and the first paint after a paste
+//     over a whole slot.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
 #include "window/messagearea.h"
@@ -18,11 +21,15 @@
 #include "tests/support/slots.h"
 
 #include "bench/run_benchmarks.h"
+#include "bench/window/keystrokes.h"
 
 #include <benchmark/benchmark.h>
 #include <hunspell.hxx>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -229,13 +236,23 @@ void typeIn(QPlainTextEdit &edit, Qt::Key key, const QString &text)
     QCoreApplication::processEvents();
 }
 
+// The draft of a slot with "otto" misspelled "otot", one word in 26; shape 1 is the same as
+// one paragraph, as "Refresh" leaves it.
+QString misspelledDraft(std::int64_t length, std::int64_t shape = 0)
+{
+    const auto size = static_cast<std::size_t>(length);
+    const velmora::SlotText draft = velmora::test::draftText(size, 1);
+    QString text = QString::fromStdU16String(shape == 0 ? draft : velmora::test::refreshedByRule(draft));
+    text.replace(QStringLiteral(" otto "), QStringLiteral(" otot "));
+    return text;
+}
+
 // Range 0: the length; 1: 1 with the spelling checked, 2 checked and then its marks turned off
 // ("Controllo ortografico" unticked), 0 without; 2: 1 typing at the start, where every mark
 // after the caret moves, 0 at the end.
 void BM_KeystrokeSpelling(benchmark::State &state)
 {
-    QString text = QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(state.range(0)), 1));
-    text.replace(QStringLiteral(" otto "), QStringLiteral(" otot "));
+    const QString text = misspelledDraft(state.range(0));
     QPlainTextEdit edit;
     edit.setFixedSize(337, 49);
     edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -261,44 +278,109 @@ void BM_KeystrokeSpelling(benchmark::State &state)
         benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A key in the window's first slot, typed at the end of the draft and taken back: range 1 is 0
-// for a bare QPlainTextEdit of the slot's size (the floor), 1 for Form1 with no dictionary found
-// (the spelling off), 2 for Form1 checking with it_IT, every word checked before the timing.
+// The window's first slot as the benchmarks below type into it: `window` 0 for the floor, an
+// edit of the slot's size beside a label that counts (keys::CountedEdit); 1 for Form1 that
+// finds no dictionary (the spelling off, through Form1's dictionary-folder seam pointed at an
+// empty folder); 2 for Form1 checking with it_IT, opened before the text is set.
+class WindowSlot {
+public:
+    explicit WindowSlot(std::int64_t window)
+    {
+        if (window == 0) {
+            bare_ = std::make_unique<keys::CountedEdit>(QString());
+            edit_ = bare_->edit;
+            count_ = bare_->count;
+            return;
+        }
+        form_ = std::make_unique<Form1>(window == 2 ? Dictionaries::systemFolder() : none_.path(), nullptr);
+        form_->show();
+        const SpellChecker *checker = form_->findChild<SpellChecker *>();
+        while (window == 2 && !checker->isOpen())
+            QCoreApplication::processEvents();
+        edit_ = form_->findChild<QPlainTextEdit *>(QStringLiteral("Buffer(0)"));
+        count_ = form_->findChild<QLabel *>(QStringLiteral("Label1(0)"));
+    }
+
+    QPlainTextEdit *edit() const { return edit_; }
+    QLabel *count() const { return count_; }
+    // The slot's spelling, where it has one.
+    const SlotSpelling *spelling() const
+    {
+        const auto *area = qobject_cast<MessageArea *>(edit_);
+        return area ? area->spelling() : nullptr;
+    }
+    // Sets the text with the caret at its end and lets every word be checked.
+    void setText(benchmark::State &state, const QString &text)
+    {
+        edit_->setPlainText(text);
+        edit_->setFocus();
+        edit_->moveCursor(QTextCursor::End);
+        if (const SlotSpelling *slot = spelling()) {
+            settle(*slot);
+            state.counters["marks"] = static_cast<double>(slot->marksIn(0, edit_->document()->characterCount()).size());
+        }
+    }
+
+private:
+    const QTemporaryDir none_;
+    std::unique_ptr<keys::CountedEdit> bare_;
+    std::unique_ptr<Form1> form_;
+    QPlainTextEdit *edit_ = nullptr;
+    QLabel *count_ = nullptr;
+};
+
+// A key in the window's first slot, typed at the end of the draft and taken back, each followed
+// by the event loop's repaint of the whole window, with every word checked before the timing.
 void BM_KeystrokeWindowSpelling(benchmark::State &state)
 {
-    QString text = QString::fromStdU16String(velmora::test::draftText(static_cast<std::size_t>(state.range(0)), 1));
-    text.replace(QStringLiteral(" otto "), QStringLiteral(" otot "));
-    const QTemporaryDir none;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<QPlainTextEdit> bare;
-    QPlainTextEdit *edit = nullptr;
-    if (state.range(1) == 0) {
-        bare = std::make_unique<QPlainTextEdit>();
-        bare->setFixedSize(337, 49);
-        bare->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        bare->show();
-        edit = bare.get();
-    } else {
-        form = std::make_unique<Form1>(state.range(1) == 2 ? Dictionaries::systemFolder() : none.path(), nullptr);
-        form->show();
-        const SpellChecker *checker = form->findChild<SpellChecker *>();
-        while (state.range(1) == 2 && !checker->isOpen())
-            QCoreApplication::processEvents();
-        edit = form->findChild<QPlainTextEdit *>(QStringLiteral("Buffer(0)"));
-    }
-    edit->setPlainText(text);
-    edit->setFocus();
-    edit->moveCursor(QTextCursor::End);
-    if (const auto *area = qobject_cast<MessageArea *>(edit)) {
-        settle(*area->spelling());
-        state.counters["marks"] = static_cast<double>(area->spelling()->marksIn(0, edit->document()->characterCount()).size());
-    }
+    WindowSlot slot(state.range(1));
+    slot.setText(state, misspelledDraft(state.range(0)));
     for (auto _ : state) {
-        typeIn(*edit, Qt::Key_X, QStringLiteral("x"));
-        typeIn(*edit, Qt::Key_Backspace, QString());
+        typeIn(*slot.edit(), Qt::Key_X, QStringLiteral("x"));
+        typeIn(*slot.edit(), Qt::Key_Backspace, QString());
     }
     state.counters["s_per_key"] =
         benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The same key timed until the count box (the floor's label) has painted what the key
+// changed in it: the keystroke as the user sees it, on the X11 platform under Xvfb.
+void BM_KeystrokeWindowSpellingPainted(benchmark::State &state)
+{
+    WindowSlot slot(state.range(1));
+    slot.setText(state, misspelledDraft(state.range(0), state.range(2)));
+    keys::typeAndEraseUntilPainted(state, slot.edit(), slot.count());
+}
+
+// The whole slot selected and a draft of the same length pasted over it, timed from the keys
+// until the slot's first paint after them; what is left of the slices runs untimed.
+void BM_PasteWindowSpelling(benchmark::State &state)
+{
+    WindowSlot slot(state.range(1));
+    const QString text = misspelledDraft(state.range(0));
+    slot.setText(state, text);
+    QGuiApplication::clipboard()->setText(text);
+    keys::PaintWatch painted(slot.edit()->viewport());
+    for (auto _ : state) {
+        painted.keyPressed();
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_V}) {
+            QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+            QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+            QCoreApplication::sendEvent(slot.edit(), &down);
+            QCoreApplication::sendEvent(slot.edit(), &up);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!painted.painted() && waited.elapsed() < 10'000)
+            QCoreApplication::processEvents();
+        if (!painted.painted()) {
+            state.SkipWithError("the slot was not painted after the paste");
+            return;
+        }
+        state.SetIterationTime(painted.paintedAfter());
+        if (const SlotSpelling *spelling = slot.spelling())
+            settle(*spelling);
+    }
 }
 
 } // namespace
@@ -319,6 +401,16 @@ BENCHMARK(BM_KeystrokeWindowSpelling)
     ->ArgsProduct({{160, 10'000, 1'000'000}, {0, 1, 2}})
     ->ArgNames({"length", "window"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWindowSpellingPainted)
+    ->ArgsProduct({{160, 10'000, 1'000'000}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"length", "window", "paragraph"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PasteWindowSpelling)
+    ->ArgsProduct({{1'000'000}, {0, 1, 2}})
+    ->ArgNames({"length", "window"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

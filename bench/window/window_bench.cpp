@@ -14,6 +14,7 @@
 #include "tests/support/slots.h"
 
 #include "bench/run_benchmarks.h"
+#include "bench/window/keystrokes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,14 +87,6 @@ QPlainTextEdit *slotOf(Form1 &form, int i)
     return form.findChild<QPlainTextEdit *>(QStringLiteral("Buffer(%1)").arg(i));
 }
 
-void press(QWidget *target, Qt::Key key, const QString &text = {})
-{
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &down);
-    QCoreApplication::sendEvent(target, &up);
-}
-
 // One iteration types a letter at the end (or at the start) and takes it back: two
 // keystrokes, each followed by the repaint the event loop would do.
 void typeAndErase(benchmark::State &state, QPlainTextEdit *edit, bool atStart = false)
@@ -101,99 +94,13 @@ void typeAndErase(benchmark::State &state, QPlainTextEdit *edit, bool atStart = 
     edit->setFocus();
     edit->moveCursor(atStart ? QTextCursor::Start : QTextCursor::End);
     for (auto _ : state) {
-        press(edit, Qt::Key_X, QStringLiteral("x"));
+        keys::press(edit, Qt::Key_X, QStringLiteral("x"));
         QCoreApplication::processEvents();
-        press(edit, Qt::Key_Backspace);
+        keys::press(edit, Qt::Key_Backspace);
         QCoreApplication::processEvents();
     }
     state.counters["s_per_key"] =
         benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-// When a widget was last painted, on the clock of the key that is being timed.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget *watched)
-    {
-        watched->installEventFilter(this);
-    }
-    void keyPressed()
-    {
-        painted_ = -1;
-        clock_.start();
-    }
-    bool painted() const { return painted_ >= 0; }
-    // Since the key, in seconds.
-    double paintedAfter() const { return double(painted_) / 1e9; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !painted() && clock_.isValid())
-            painted_ = clock_.nsecsElapsed();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QElapsedTimer clock_;
-    qint64 painted_ = -1;
-};
-
-// One iteration types a letter at the end and takes it back, each key timed until its count
-// is painted, however many passes of the event loop that takes; the text's own repaint is
-// given beside it (`text_ms`). A count box that looks the same after the key (a count shown
-// in short, "100k+", in the colour it had) has nothing to paint: that key is timed to the
-// text's paint, unless `anyPaint` asks for the box's next paint whatever the key did, which
-// then is the over-limit blink's. `new_look` is the share of keys that changed how the count
-// looks. The posted events left after the paints run untimed.
-void typeAndEraseUntilPainted(benchmark::State &state, QPlainTextEdit *edit, QLabel *count, bool anyPaint = false)
-{
-    PaintWatch countPaint(count);
-    PaintWatch textPaint(edit->viewport());
-    // On a real X server the keyboard focus comes with the active window, as the user's does.
-    edit->window()->activateWindow();
-    QElapsedTimer activating;
-    activating.start();
-    while (!edit->window()->isActiveWindow() && activating.elapsed() < 5'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    edit->setFocus();
-    edit->moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
-    double text = 0;
-    std::int64_t newLooks = 0;
-    const auto key = [&](Qt::Key pressed, const QString &typed) {
-        const QString shown = count->text();
-        const QColor colour = count->palette().color(QPalette::Window);
-        countPaint.keyPressed();
-        textPaint.keyPressed();
-        press(edit, pressed, typed);
-        const bool looksNew = count->text() != shown || count->palette().color(QPalette::Window) != colour;
-        newLooks += looksNew ? 1 : 0;
-        const bool waitForCount = looksNew || anyPaint;
-        QElapsedTimer waited;
-        waited.start();
-        while (!((countPaint.painted() || !waitForCount) && textPaint.painted()) && waited.elapsed() < 5'000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        text += textPaint.paintedAfter();
-        const PaintWatch &timed = waitForCount ? countPaint : textPaint;
-        return timed.painted() ? timed.paintedAfter() : -1.0;
-    };
-    for (auto _ : state) {
-        const double typed = key(Qt::Key_X, QStringLiteral("x"));
-        QCoreApplication::processEvents();
-        const double erased = key(Qt::Key_Backspace, {});
-        QCoreApplication::processEvents();
-        if (typed < 0 || erased < 0) {
-            state.SkipWithError("the count was not painted after the key");
-            return;
-        }
-        state.SetIterationTime(typed + erased);
-    }
-    const double keys = 2 * double(state.iterations());
-    state.counters["s_per_key"] =
-        benchmark::Counter(2, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["text_ms"] = 1e3 * text / keys;
-    state.counters["new_look"] = double(newLooks) / keys;
 }
 
 void BM_ReadText(benchmark::State &state)
@@ -211,39 +118,17 @@ void BM_KeystrokeBare(benchmark::State &state)
     typeAndErase(state, edit.get());
 }
 
-// The floor of a keystroke with its count shown: a bare edit and, in the same window, a label
-// that shows the document's length at each change, a count that costs nothing to work out.
-struct CountedEdit {
-    QWidget window;
-    QPlainTextEdit *edit = new QPlainTextEdit(&window);
-    QLabel *count = new QLabel(&window);
-
-    explicit CountedEdit(const QString &text)
-    {
-        window.setFixedSize(400, 60);
-        edit->setGeometry(40, 0, 337, 49);
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        count->setGeometry(0, 24, 33, 19);
-        QObject::connect(edit, &QPlainTextEdit::textChanged, count,
-                         [this] { count->setNum(edit->document()->characterCount() - 1); });
-        window.show();
-        edit->setPlainText(text);
-    }
-};
-
 void BM_KeystrokeBareCounted(benchmark::State &state)
 {
-    CountedEdit counted(draftText(state.range(0), 1, state.range(1)));
+    keys::CountedEdit counted(draftText(state.range(0), 1, state.range(1)));
     typeAndErase(state, counted.edit);
 }
 
 // The same floor, timed until the label is painted.
 void BM_KeystrokeBareCountedPainted(benchmark::State &state)
 {
-    CountedEdit counted(draftText(state.range(0), 1, state.range(1)));
-    typeAndEraseUntilPainted(state, counted.edit, counted.count);
+    keys::CountedEdit counted(draftText(state.range(0), 1, state.range(1)));
+    keys::typeAndEraseUntilPainted(state, counted.edit, counted.count);
 }
 
 // A slot alone, with its marks on characters outside GSM and on where SMS parts begin,
@@ -276,10 +161,10 @@ void BM_KeystrokeForm1(benchmark::State &state)
     const QString count = box->wordsName();
     slot->setFocus();
     slot->moveCursor(QTextCursor::End);
-    press(slot, Qt::Key_X, QStringLiteral("x"));
+    keys::press(slot, Qt::Key_X, QStringLiteral("x"));
     QCoreApplication::processEvents();
     const bool followed = box->wordsName() != count;
-    press(slot, Qt::Key_Backspace);
+    keys::press(slot, Qt::Key_Backspace);
     QCoreApplication::processEvents();
     if (!followed || box->wordsName() != count) {
         state.SkipWithError("the count box did not follow the keystroke");
@@ -295,7 +180,7 @@ void BM_KeystrokeForm1Painted(benchmark::State &state)
     form.show();
     QPlainTextEdit *slot = slotOf(form, 0);
     slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
-    typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")), state.range(2) != 0);
+    keys::typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")), state.range(2) != 0);
 }
 
 // One iteration selects the whole slot and pastes the text over it with Ctrl+A, Ctrl+V,
