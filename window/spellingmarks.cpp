@@ -18,7 +18,7 @@ textmarks::Style SpellingMarks::style(const QPalette &palette)
     // About 6:1 on white and on a near-black base.
     const bool lightBase = textmarks::luminance(palette.color(QPalette::Base)) >= 0.18;
     return {Qt::transparent, lightBase ? QColor(0xC0, 0x00, 0x00) : QColor(0xFF, 0x6B, 0x6B),
-            textmarks::Style::Underline::Wave};
+            textmarks::Style::Underline::Wave, true};
 }
 
 void SpellingMarks::paintUnder(QPainter &painter, const textmarks::View &view)
@@ -31,9 +31,9 @@ void SpellingMarks::paintUnder(QPainter &painter, const textmarks::View &view)
         blockEnd = blockStart + block.length() - 1;
         return !spelling_.marksIn(blockStart, blockEnd).empty();
     };
-    const auto find = [&](QStringView text, int start, std::vector<textmarks::Run> &runs) {
+    const textmarks::RangeFinder find = [&](int start, int length, std::vector<textmarks::Run> &runs) {
         const int from = blockStart + start;
-        const int to = from + static_cast<int>(text.size());
+        const int to = from + length;
         for (const SlotSpelling::Run &run : spelling_.marksIn(from, to))
             runs.push_back({std::max(run.from, from) - blockStart, std::min(run.to, to) - blockStart});
     };

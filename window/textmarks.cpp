@@ -4,6 +4,8 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QString>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -42,19 +44,53 @@ void appendUnselected(const Run &run, int selectionFrom, int selectionTo, std::v
         pieces.push_back({selectionTo, run.to});
 }
 
+// One period of the wave, drawn once for each colour, amplitude, pixel ratio and place of its
+// middle within a device pixel, then tiled: a path stroked with antialiasing for every word at
+// every paint costs a fifth of a key's instructions in a slot with a misspelled word in view.
+// The tile's middle is `above` device pixels and `phase` of one more from its top.
+QPixmap waveTile(const QColor &colour, qreal amplitude, qreal ratio, int above, qreal phase)
+{
+    const QString key = QStringLiteral("velmora-wave-%1-%2-%3-%4").arg(colour.rgba(), 0, 16).arg(amplitude).arg(ratio).arg(phase);
+    QPixmap tile;
+    if (QPixmapCache::find(key, &tile))
+        return tile;
+    // A whole number of device pixels a period, so that the tiles join without a seam.
+    const int period = std::max(2, qRound(std::max<qreal>(4, amplitude * 4) * ratio));
+    tile = QPixmap(period, 2 * above + 1);
+    tile.fill(Qt::transparent);
+    {
+        QPainter painter(&tile);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal middle = above + phase;
+        const qreal width = period;
+        const qreal height = 2 * amplitude * ratio;
+        // Crests and troughs on pixel centres, not between two pixels that would each get
+        // half of them; and the periods either side too, so that the stroke that crosses an
+        // edge of the tile is drawn on both sides of it.
+        const qreal start = 0.5 - width;
+        QPainterPath wave(QPointF(start, middle));
+        for (qreal x = start; x < 2 * width - width / 4; x += width) {
+            wave.quadTo(x + width / 4, middle - height, x + width / 2, middle);
+            wave.quadTo(x + 3 * width / 4, middle + height, x + width, middle);
+        }
+        painter.setPen(QPen(colour, ratio));
+        painter.drawPath(wave);
+    }
+    tile.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, tile);
+    return tile;
+}
+
 void drawWave(QPainter &painter, qreal left, qreal right, qreal y, qreal amplitude, const QColor &colour)
 {
-    const qreal halfPeriod = std::max<qreal>(2, amplitude * 2);
-    QPainterPath wave(QPointF(left, y));
-    qreal x = left;
-    for (int k = 0; x < right; ++k) {
-        const qreal next = std::min(right, x + halfPeriod);
-        wave.quadTo((x + next) / 2, y + (k % 2 == 0 ? -amplitude : amplitude) * 2, next, y);
-        x = next;
-    }
-    painter.setPen(QPen(colour, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(wave);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1;
+    const qreal device = y * ratio;
+    const qreal row = std::floor(device);
+    const int above = qCeil((amplitude + 1) * ratio) + 1;
+    // In quarters of a pixel: finer is not seen, and each is a tile of its own.
+    const qreal phase = std::round((device - row) * 4) / 4;
+    const QPixmap tile = waveTile(colour, amplitude, ratio, above, phase);
+    painter.drawTiledPixmap(QRectF(left, (row - above) / ratio, right - left, tile.height() / ratio), tile);
 }
 
 // The area of each glyph run of the marked runs, the line's height: every background of the
@@ -65,6 +101,12 @@ void drawLine(QPainter &painter, const QTextLine &line, QPointF origin, const st
     const Bands bands = bandsOf(line, origin);
     areas.clear();
     for (const Run &run : runs) {
+        if (style.words) {
+            const qreal from = line.cursorToX(run.from);
+            const qreal to = line.cursorToX(run.to);
+            areas.emplace_back(origin.x() + std::min(from, to), bands.top, std::abs(to - from), line.height());
+            continue;
+        }
         for (const QGlyphRun &glyphs : line.glyphRuns(run.from, run.to - run.from)) {
             const QRectF bounds = glyphs.boundingRect();
             areas.emplace_back(origin.x() + bounds.x(), bands.top, bounds.width(), line.height());
@@ -84,9 +126,10 @@ void drawLine(QPainter &painter, const QTextLine &line, QPointF origin, const st
     }
 }
 
-} // namespace
+// The runs that a finder marks on one line of a block.
+using LineFinder = std::function<void(const QTextBlock &block, const QTextLine &line, std::vector<Run> &runs)>;
 
-void paint(QPainter &painter, const View &view, const Finder &find, const Style &style, const BlockFilter &holds)
+void paintLines(QPainter &painter, const View &view, const LineFinder &find, const Style &style, const BlockFilter &holds)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -103,9 +146,6 @@ void paint(QPainter &painter, const View &view, const Finder &find, const Style 
         offset.ry() += bounds.height();
         if (offset.y() < view.area.top() || (holds && !holds(block)))
             continue;
-        // Each character read on its own is a lookup in the document: a paragraph that is not
-        // long is read whole, in one copy.
-        const QString blockText = block.length() <= WholeBlockRead ? block.text() : QString();
         const int selectionFrom = view.selectionStart - block.position();
         const int selectionTo = view.selectionEnd - block.position();
         for (int i = 0; i < layout->lineCount(); ++i) {
@@ -116,9 +156,7 @@ void paint(QPainter &painter, const View &view, const Finder &find, const Style 
             if (top + line.height() < view.area.top() || line.textLength() == 0)
                 continue;
             runs.clear();
-            const QString own = blockText.isNull() ? lineText(block, line) : QString();
-            find(blockText.isNull() ? QStringView(own) : QStringView(blockText).mid(line.textStart(), line.textLength()),
-                 line.textStart(), runs);
+            find(block, line, runs);
             pieces.clear();
             for (const Run &run : runs)
                 appendUnselected(run, selectionFrom, selectionTo, pieces);
@@ -127,6 +165,35 @@ void paint(QPainter &painter, const View &view, const Finder &find, const Style 
         }
     }
     painter.restore();
+}
+
+} // namespace
+
+void paint(QPainter &painter, const View &view, const Finder &find, const Style &style, const BlockFilter &holds)
+{
+    // Each character read on its own is a lookup in the document: a paragraph that is not
+    // long is read whole, in one copy, at its first line in view.
+    int readBlock = -1;
+    QString blockText;
+    const auto lines = [&](const QTextBlock &block, const QTextLine &line, std::vector<Run> &runs) {
+        if (block.blockNumber() != readBlock) {
+            readBlock = block.blockNumber();
+            blockText = block.length() <= WholeBlockRead ? block.text() : QString();
+        }
+        if (blockText.isNull())
+            find(lineText(block, line), line.textStart(), runs);
+        else
+            find(QStringView(blockText).mid(line.textStart(), line.textLength()), line.textStart(), runs);
+    };
+    paintLines(painter, view, lines, style, holds);
+}
+
+void paint(QPainter &painter, const View &view, const RangeFinder &find, const Style &style, const BlockFilter &holds)
+{
+    const auto lines = [&find](const QTextBlock &, const QTextLine &line, std::vector<Run> &runs) {
+        find(line.textStart(), line.textLength(), runs);
+    };
+    paintLines(painter, view, lines, style, holds);
 }
 
 Bands bandsOf(const QTextLine &line, QPointF origin)

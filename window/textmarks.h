@@ -49,6 +49,9 @@ struct Style {
     QColor background;
     QColor underline;
     Underline line = Underline::Dotted;
+    // Each run is a word, which reads in one piece on its line: its two edges bound it, where
+    // a run of any characters is bounded by the glyphs of each of its pieces.
+    bool words = false;
 };
 
 // Positions [from, to) in a block's text.
@@ -62,6 +65,10 @@ struct Run {
 // Appends to runs, in order, the marked runs of a stretch of a block's text that starts at
 // position start in the block.
 using Finder = std::function<void(QStringView text, int start, std::vector<Run> &runs)>;
+
+// Appends to runs, in order, the marked runs among the positions [start, start + length) of a
+// block, for marks that need no look at the characters.
+using RangeFinder = std::function<void(int start, int length, std::vector<Run> &runs)>;
 
 // What the text box shows where it paints: its first visible block, the top left of that
 // block in the viewport, the area being painted, the selection [selectionStart,
@@ -98,6 +105,8 @@ using BlockFilter = std::function<bool(const QTextBlock &block)>;
 // Draws the runs that the finder marks, less the selection, on the lines that the view's
 // area shows: every background of a line first, then every underline.
 void paint(QPainter &painter, const View &view, const Finder &find, const Style &style, const BlockFilter &holds = {});
+// The same, the characters left unread.
+void paint(QPainter &painter, const View &view, const RangeFinder &find, const Style &style, const BlockFilter &holds = {});
 
 // Where a line's marks lie, in the viewport, for a line whose layout is at origin.
 struct Bands {
