@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace textmarks {
 namespace {
@@ -44,26 +46,42 @@ void appendUnselected(const Run &run, int selectionFrom, int selectionTo, std::v
         pieces.push_back({selectionTo, run.to});
 }
 
-// One period of the wave, drawn once for each colour, amplitude, pixel ratio and place of its
-// middle within a device pixel, then tiled: a path stroked with antialiasing for every word at
-// every paint costs a fifth of a key's instructions in a slot with a misspelled word in view.
-// The tile's middle is `above` device pixels and `phase` of one more from its top.
-QPixmap waveTile(const QColor &colour, qreal amplitude, qreal ratio, int above, qreal phase)
+// How one period of the wave looks: its colour, amplitude, pixel ratio and its middle `above`
+// device pixels and `phase` of one more from the top of its tile.
+struct WaveLook {
+    QRgb colour;
+    qreal amplitude;
+    qreal ratio;
+    int above;
+    qreal phase;
+
+    friend bool operator==(const WaveLook &, const WaveLook &) = default;
+};
+
+// One period of the wave, drawn once for each look and then tiled: a path stroked with
+// antialiasing for every word at every paint costs a fifth of a key's instructions in a slot
+// with a misspelled word in view. Found without a key of text, which would be built at every
+// word.
+QPixmap waveTile(const WaveLook &look)
 {
-    const QString key = QStringLiteral("velmora-wave-%1-%2-%3-%4").arg(colour.rgba(), 0, 16).arg(amplitude).arg(ratio).arg(phase);
+    static std::vector<std::pair<WaveLook, QPixmapCache::Key>> drawn;
     QPixmap tile;
-    if (QPixmapCache::find(key, &tile))
-        return tile;
+    const auto known = std::find_if(drawn.begin(), drawn.end(), [&look](const auto &d) { return d.first == look; });
+    if (known != drawn.end()) {
+        if (QPixmapCache::find(known->second, &tile))
+            return tile;
+        drawn.erase(known);
+    }
     // A whole number of device pixels a period, so that the tiles join without a seam.
-    const int period = std::max(2, qRound(std::max<qreal>(4, amplitude * 4) * ratio));
-    tile = QPixmap(period, 2 * above + 1);
+    const int period = std::max(2, qRound(std::max<qreal>(4, look.amplitude * 4) * look.ratio));
+    tile = QPixmap(period, 2 * look.above + 1);
     tile.fill(Qt::transparent);
     {
         QPainter painter(&tile);
         painter.setRenderHint(QPainter::Antialiasing);
-        const qreal middle = above + phase;
+        const qreal middle = look.above + look.phase;
         const qreal width = period;
-        const qreal height = 2 * amplitude * ratio;
+        const qreal height = 2 * look.amplitude * look.ratio;
         // Crests and troughs on pixel centres, not between two pixels that would each get
         // half of them; and the periods either side too, so that the stroke that crosses an
         // edge of the tile is drawn on both sides of it.
@@ -73,11 +91,14 @@ QPixmap waveTile(const QColor &colour, qreal amplitude, qreal ratio, int above, 
             wave.quadTo(x + width / 4, middle - height, x + width / 2, middle);
             wave.quadTo(x + 3 * width / 4, middle + height, x + width, middle);
         }
-        painter.setPen(QPen(colour, ratio));
+        painter.setPen(QPen(QColor::fromRgba(look.colour), look.ratio));
         painter.drawPath(wave);
     }
-    tile.setDevicePixelRatio(ratio);
-    QPixmapCache::insert(key, tile);
+    tile.setDevicePixelRatio(look.ratio);
+    // Two colours, a few line heights, screens and phases: few enough to look through.
+    if (drawn.size() >= 64)
+        drawn.clear();
+    drawn.emplace_back(look, QPixmapCache::insert(tile));
     return tile;
 }
 
@@ -89,7 +110,7 @@ void drawWave(QPainter &painter, qreal left, qreal right, qreal y, qreal amplitu
     const int above = qCeil((amplitude + 1) * ratio) + 1;
     // In quarters of a pixel: finer is not seen, and each is a tile of its own.
     const qreal phase = std::round((device - row) * 4) / 4;
-    const QPixmap tile = waveTile(colour, amplitude, ratio, above, phase);
+    const QPixmap tile = waveTile({colour.rgba(), amplitude, ratio, above, phase});
     painter.drawTiledPixmap(QRectF(left, (row - above) / ratio, right - left, tile.height() / ratio), tile);
 }
 
