@@ -20,7 +20,9 @@
 #                       with the accessibility bridge on, under Xvfb
 #   make bench-spelling the spelling check: the worst suggestions, 1,000 words checked, the
 #                       dictionary opened and the memory it holds, a keystroke in a checked slot,
-#                       each beside its floor
+#                       then, under Xvfb, a key in the window until its count box is painted and
+#                       the first paint after a paste, with the spelling on and off, each beside
+#                       its floor
 #   make monkey [SEED=N] [SECONDS=S] [ACTIONS=K]  random real X input on the sanitizer build under
 #                       Xvfb, its invariants checked as it goes; without SEED it picks one and says it
 #   make monkey-ci      the monkey with CI's fixed seeds
@@ -95,12 +97,16 @@ bench-window: configure
 	bash bench/window/bridge-on.sh $(BUILD)/bin/velmora-window-bench \
 		--benchmark_filter='BM_Keystroke(Bare|Form1)/1000+/kind:[01]$$' $(WINDOW_BENCH_FLAGS)
 
-# For instance SPELLING_BENCH_FLAGS="--benchmark_filter=Suggest --benchmark_repetitions=3"
+# For instance SPELLING_BENCH_FLAGS="--benchmark_repetitions=3"; a --benchmark_filter in it
+# replaces the filter of each of the two runs.
 SPELLING_BENCH_FLAGS ?=
 
 bench-spelling: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-spelling-bench
-	$(BUILD)/bin/velmora-spelling-bench $(SPELLING_BENCH_FLAGS)
+	$(BUILD)/bin/velmora-spelling-bench --benchmark_filter='-(Painted|Paste)' $(SPELLING_BENCH_FLAGS)
+	mkdir -p -m 700 $(BUILD)/bench-runtime
+	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime QT_QPA_PLATFORM=xcb scripts/with-xvfb 1280x1024x24 \
+		$(BUILD)/bin/velmora-spelling-bench --benchmark_filter='Painted|Paste' $(SPELLING_BENCH_FLAGS)
 
 PREFIX ?= /usr/local
 
