@@ -243,6 +243,13 @@ void PartMarks::paintUnder(QPainter &painter, const textmarks::View &view)
     shown_ = shown;
     if (!shown_)
         return;
+    // The view also moves without its scroll bar saying so, as when the caret is kept in view
+    // while the text grows: where the marks were drawn is then no longer known.
+    const std::pair<int, QPointF> place{view.first.blockNumber(), view.offset};
+    if (std::exchange(viewPlace_, place) != place && !drawn_.empty()) {
+        drawn_.clear();
+        repaintLater(viewport_.rect());
+    }
     if (encoding != encoding_) {
         encoding_ = encoding;
         starts_.clear();

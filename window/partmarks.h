@@ -29,6 +29,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPixmap>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -100,6 +101,8 @@ private:
     // Where the last paint drew marks, in the viewport, by the start's document position:
     // the mark's width, its line's height.
     std::vector<std::pair<int, QRect>> drawn_;
+    // The first block in view and its place at the last paint.
+    std::pair<int, QPointF> viewPlace_{-1, QPointF()};
     // The bars and ticks of the marks in the selection, which its highlight covers.
     std::vector<QRectF> selected_;
     // The badges drawn lately, for one line height.

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QtTest>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -171,27 +172,44 @@ void PartMarksTest::followEveryEdit()
 }
 
 // What the screen shows after each edit, painted only where something changed, is what the
-// slot looks like painted whole: no mark is left behind where its part no longer begins.
+// slot looks like painted whole: no mark and no badge is left behind where its part no longer
+// begins.
 void PartMarksTest::paintedAsAFullPaint()
 {
     area_->resize(337, 120);
     area_->setPlainText(QString::fromStdU16String(velmora::test::draftText(400, 9)));
     area_->setFocus();
     QTest::qWait(0);
-    // A paint that finds every mark moved asks for a second one, after it.
+    // A paint that finds every mark moved asks for a second one, after it; the text and the
+    // strip of badges beside it.
     const auto screenAndWhole = [this] {
         QTest::qWait(20);
-        const QPoint corner = area_->viewport()->mapTo(area_.get(), QPoint(0, 0));
-        const QImage screen = area_->screen()->grabWindow(area_->winId(), corner.x(), corner.y(),
-                                                          area_->viewport()->width(), area_->viewport()->height()).toImage();
-        const QImage whole = area_->viewport()->grab().toImage();
-        return screen.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32);
+        const auto *strip = area_->findChild<QWidget *>(QStringLiteral("PartNumbers"));
+        const std::array<QWidget *, 2> parts{area_->viewport(), const_cast<QWidget *>(strip)};
+        // The screen first: painting a part whole changes what the other then shows.
+        std::vector<QImage> screens;
+        for (QWidget *part : parts) {
+            const QPoint corner = part->mapTo(area_.get(), QPoint(0, 0));
+            screens.push_back(area_->screen()->grabWindow(area_->winId(), corner.x(), corner.y(), part->width(), part->height()).toImage());
+        }
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            const QImage whole = parts[k]->grab().toImage();
+            if (screens[k].convertToFormat(QImage::Format_RGB32) != whole.convertToFormat(QImage::Format_RGB32))
+                return false;
+        }
+        return true;
     };
     QVERIFY(screenAndWhole());
     const struct {
         const char *edit;
         std::function<void()> make;
     } edits[] = {
+        {"typed into the last of three paragraphs, the second part in the second", [this] {
+             area_->setPlainText(QString(100, u'a') + u'\n' + QString(100, u'b') + u'\n' + QString(40, u'c'));
+             QTest::qWait(20);
+             area_->moveCursor(QTextCursor::End);
+             QTest::keyClicks(area_.get(), QStringLiteral("ab"));
+         }},
         {"a letter at the start", [this] { QTest::keyClick(area_.get(), Qt::Key_Home, Qt::ControlModifier); QTest::keyClicks(area_.get(), QStringLiteral("ab")); }},
         {"a line break at the start", [this] { QTest::keyClick(area_.get(), Qt::Key_Return); }},
         {"a letter at the end", [this] { QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier); QTest::keyClicks(area_.get(), QStringLiteral("xyz")); }},
