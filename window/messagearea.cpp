@@ -394,8 +394,11 @@ void MessageArea::paintEvent(QPaintEvent *event)
             layer->paintOver(painter, view);
     }
     releaseLayouts(painter);
-    // After this paint, which is when the marks it drew are known.
-    QMetaObject::invokeMethod(partNumbers_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    // After this paint, which is when the marks it drew are known; a strip that would look the
+    // same is not painted again, which would also paint the window under it.
+    const QSize strip = partNumbers_->size();
+    if (std::any_of(layers_.begin(), layers_.end(), [strip](textmarks::Layer *layer) { return layer->besideChanged(strip); }))
+        QMetaObject::invokeMethod(partNumbers_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 void MessageArea::setMarksPainted(bool painted)

@@ -339,10 +339,11 @@ void PartMarks::paintOver(QPainter &painter, const textmarks::View &view)
         painter.fillRect(piece, colour);
 }
 
-void PartMarks::paintBeside(QPainter &painter, QSize strip)
+std::vector<PartMarks::Badge> PartMarks::placeBadges(QSize strip)
 {
+    std::vector<Badge> placed;
     if (!shown_)
-        return;
+        return placed;
     int taken = std::numeric_limits<int>::min();
     for (const auto &[position, mark] : drawn_) {
         const auto start = std::lower_bound(starts_.begin(), starts_.end(), position,
@@ -351,16 +352,31 @@ void PartMarks::paintBeside(QPainter &painter, QSize strip)
             continue;
         // One badge to a line, whole in the strip and beside its line, in the middle of the
         // line's part in view: a line mostly out of view has none.
-        const QPixmap &number = badge(static_cast<int>(start - starts_.begin()) + 2, mark.height());
-        const QSizeF size = number.deviceIndependentSize();
+        const int part = static_cast<int>(start - starts_.begin()) + 2;
+        const QSizeF size = badge(part, mark.height()).deviceIndependentSize();
         const qreal from = std::max(0, mark.top());
         const qreal to = std::min(strip.height(), mark.bottom() + 1);
         if (mark.top() == taken || to - from < size.height())
             continue;
-        const qreal top = std::clamp(mark.top() + (mark.height() - size.height()) / 2, from, to - size.height());
         taken = mark.top();
-        painter.drawPixmap(QPointF(std::max<qreal>(0, strip.width() - size.width()) / 2, top), number);
+        placed.push_back({part, std::clamp(mark.top() + (mark.height() - size.height()) / 2, from, to - size.height()), mark.height()});
     }
+    return placed;
+}
+
+void PartMarks::paintBeside(QPainter &painter, QSize strip)
+{
+    besideDrawn_ = placeBadges(strip);
+    for (const Badge &placed : besideDrawn_) {
+        const QPixmap &number = badge(placed.part, placed.height);
+        const qreal width = number.deviceIndependentSize().width();
+        painter.drawPixmap(QPointF(std::max<qreal>(0, strip.width() - width) / 2, placed.top), number);
+    }
+}
+
+bool PartMarks::besideChanged(QSize strip)
+{
+    return placeBadges(strip) != besideDrawn_;
 }
 
 // Drawn once for each number and line height: a number's glyphs are laid out anew at every

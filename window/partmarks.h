@@ -63,6 +63,7 @@ public:
     // The badges of the marks the last paints drew, each level with its line, in the strip
     // beside the text: in the text they would hide the letters they mark.
     void paintBeside(QPainter &painter, QSize strip) override;
+    bool besideChanged(QSize strip) override;
     // The view has scrolled: the marks move with the text, and where they were drawn is no
     // longer known.
     void scrolled();
@@ -84,6 +85,15 @@ private:
         int shownAt() const { return atLf ? position + 1 : position; }
     };
 
+    // A part's number as the strip shows it, the top of its badge in the strip.
+    struct Badge {
+        int part;
+        qreal top;
+        int height;
+        friend bool operator==(const Badge &, const Badge &) = default;
+    };
+
+    std::vector<Badge> placeBadges(QSize strip);
     void changed(int position, int removed, int added);
     void findUpTo(int end);
     void draw(QPainter &painter, const textmarks::View &view);
@@ -105,6 +115,8 @@ private:
     std::pair<int, QPointF> viewPlace_{-1, QPointF()};
     // The bars and ticks of the marks in the selection, which its highlight covers.
     std::vector<QRectF> selected_;
+    // What the strip last showed.
+    std::vector<Badge> besideDrawn_;
     // The badges drawn lately, for one line height.
     std::vector<std::pair<int, QPixmap>> badges_;
     int badgeHeight_ = 0;

@@ -92,6 +92,8 @@ public:
     virtual void paintOver(QPainter &, const View &) {}
     // In a strip of the given size beside the text, level with the lines the last paint drew.
     virtual void paintBeside(QPainter &, QSize) {}
+    // Whether what paintBeside would draw in such a strip now differs from what it last drew.
+    virtual bool besideChanged(QSize) { return false; }
 
 protected:
     Layer() = default;
