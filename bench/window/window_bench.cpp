@@ -10,6 +10,8 @@
 #include "window/countbox.h"
 #include "window/form1.h"
 #include "window/messagearea.h"
+#include "window/slotspelling.h"
+#include "window/spelling.h"
 
 #include "tests/support/slots.h"
 
@@ -87,6 +89,23 @@ QPlainTextEdit *slotOf(Form1 &form, int i)
     return form.findChild<QPlainTextEdit *>(QStringLiteral("Buffer(%1)").arg(i));
 }
 
+// Form1 opens its dictionary after its first paint and then checks its slots while idle: the
+// keys are timed once every word is checked, as they are typed after the first seconds.
+void settleSpelling(Form1 &form)
+{
+    const SpellChecker *checker = form.findChild<SpellChecker *>();
+    if (!checker || Dictionaries().languages().isEmpty())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    const auto checking = [&form] {
+        const QList<MessageArea *> areas = form.findChildren<MessageArea *>();
+        return std::any_of(areas.begin(), areas.end(), [](const MessageArea *area) { return area->spelling() && !area->spelling()->isIdle(); });
+    };
+    while ((!checker->isOpen() || checking()) && waited.elapsed() < 30'000)
+        QCoreApplication::processEvents();
+}
+
 // One iteration types a letter at the end (or at the start) and takes it back: two
 // keystrokes, each followed by the repaint the event loop would do.
 void typeAndErase(benchmark::State &state, QPlainTextEdit *edit, bool atStart = false)
@@ -156,6 +175,7 @@ void BM_KeystrokeForm1(benchmark::State &state)
     form.show();
     QPlainTextEdit *slot = slotOf(form, 0);
     slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
+    settleSpelling(form);
     // The count box has its new count by the time the slot has repainted.
     auto *box = form.findChild<CountBox *>(QStringLiteral("Label1(0)"));
     const QString count = box->wordsName();
@@ -180,6 +200,7 @@ void BM_KeystrokeForm1Painted(benchmark::State &state)
     form.show();
     QPlainTextEdit *slot = slotOf(form, 0);
     slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
+    settleSpelling(form);
     keys::typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")), state.range(2) != 0);
 }
 
