@@ -26,7 +26,12 @@ int main(int, char *argv[])
                                                  image.size, QImage::Format_ARGB32)));
     QApplication::setWindowIcon(icon);
 
+#ifdef VELMORA_DICTIONARY_FOLDER
+    // make bench-startup's program without its dictionary: the same, with none to find.
+    Form1 form(QStringLiteral(VELMORA_DICTIONARY_FOLDER), nullptr);
+#else
     Form1 form;
+#endif
     form.show();
     form.followSession(session);
     return QApplication::exec();
