@@ -9,7 +9,8 @@
 #   make test-windows  the logic and its tests cross-built for Windows with MinGW-w64, in
 #                      build-windows/, the tests run under Wine
 #   make bench-startup  start-up time, peak memory and idle CPU beside a bare window and one with
-#                       the same widgets and no logic, under Xvfb
+#                       the same widgets and no logic, and beside the program finding no
+#                       spelling dictionary, under Xvfb
 #   make bench-startup-wayland  start-up to the first frame and peak memory beside the same two
 #                       floors on a headless Weston, as the programs start there (Qt draws the
 #                       frame, with EGL loaded) and as where the compositor draws it (no EGL)
@@ -72,10 +73,11 @@ IDLE_SECONDS ?= 10
 WINDOW_BENCH_FLAGS ?=
 
 bench-startup: configure
-	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window startup-probe
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window velmora-sms-without-dictionary startup-probe
 	mkdir -p -m 700 $(BUILD)/bench-runtime
 	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime scripts/with-xvfb 1280x1024x24 \
-		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
+		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms \
+		$(BUILD)/bin/velmora-sms-without-dictionary
 
 bench-startup-wayland: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window wayland-startup-probe

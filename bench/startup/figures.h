@@ -1,7 +1,7 @@
 #pragma once
 
 // What the start-up probes share: the clock, a child's CPU time, and the table of medians
-// with each program's ratio to the floor's.
+// with each program's ratio to the floor's, and the program's to itself without its dictionary.
 
 #include <sys/types.h>
 
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,21 +52,29 @@ inline double median(const std::vector<double> &v)
     return quantile(v, 0.5);
 }
 
-// The three programs measured: a bare window, the floor (the same widgets), the program.
+// The programs measured: a bare window, the floor (the same widgets), the program, and where
+// it is given the program without its dictionary.
 constexpr int Programs = 3;
+constexpr int MaxPrograms = 4;
 constexpr int Floor = 1;
-constexpr const char *names[Programs] = {"bare window", "same widgets", "velmora-sms"};
+constexpr int Program = 2;
+constexpr int WithoutDictionary = 3;
+constexpr const char *names[MaxPrograms] = {"bare window", "same widgets", "velmora-sms", "no dictionary"};
 
 template <typename Series>
 class Table {
 public:
-    Table(const Series (&series)[Programs], int runs) : series_(series)
+    Table(std::span<const Series> series, int runs) : series_(series)
     {
         // Each cell: the median, and between brackets the middle half of the runs. The ratios
-        // are taken run by run, each program against the floor's start in the same round, so
+        // are taken run by run, each program against the other's start in the same round, so
         // that a machine busier in one minute than in the next weighs on both sides alike.
-        std::printf("\nmedians over %d runs each [quartiles]  %-18s %-18s %-18s %-19s %-19s\n", runs, names[0],
-                    names[1], names[2], "bare / same", "velmora / same");
+        std::printf("\nmedians over %d runs each [quartiles]", runs);
+        for (std::size_t p = 0; p < series_.size(); ++p)
+            std::printf(" %-20s", names[p]);
+        for (const Ratio &ratio : ratios())
+            std::printf(" %-18s", ratio.label);
+        std::printf("\n");
     }
 
     void row(const char *what, std::vector<double> Series::*metric) const
@@ -75,19 +84,32 @@ public:
             const auto &v = s.*metric;
             std::printf(" %6.1f [%5.1f-%5.1f]", median(v), quantile(v, 0.25), quantile(v, 0.75));
         }
-        for (const int p : {0, 2}) {
-            const auto &v = series_[p].*metric;
-            const auto &floor = series_[Floor].*metric;
+        for (const Ratio &ratio : ratios()) {
+            const auto &v = series_[ratio.program].*metric;
+            const auto &against = series_[ratio.against].*metric;
             std::vector<double> paired;
             for (std::size_t i = 0; i < v.size(); ++i)
-                paired.push_back(v[i] / floor[i]);
+                paired.push_back(v[i] / against[i]);
             std::printf(" %5.2fx [%4.2f-%4.2f]", median(paired), quantile(paired, 0.25), quantile(paired, 0.75));
         }
         std::printf("\n");
     }
 
 private:
-    const Series (&series_)[Programs];
+    struct Ratio {
+        int program, against;
+        const char *label;
+    };
+
+    std::vector<Ratio> ratios() const
+    {
+        std::vector<Ratio> r{{0, Floor, "bare / same"}, {Program, Floor, "velmora / same"}};
+        if (series_.size() > WithoutDictionary)
+            r.push_back({Program, WithoutDictionary, "velmora / no dict"});
+        return r;
+    }
+
+    std::span<const Series> series_;
 };
 
 } // namespace figures

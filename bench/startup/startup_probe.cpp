@@ -3,13 +3,15 @@
 // memory, and its CPU time while idle. The programs take no command line and read no
 // environment, so everything is observed through the X server and the kernel.
 //
-// usage: startup-probe RUNS IDLE_SECONDS BARE FLOOR PROGRAM
+// usage: startup-probe RUNS IDLE_SECONDS BARE FLOOR PROGRAM [WITHOUT_DICTIONARY]
 //
-// Runs BARE (a bare window), FLOOR (a window with PROGRAM's widgets and no logic) and
-// PROGRAM in turn RUNS times each (after one discarded warm-up each), and gives every
-// figure as a ratio to FLOOR's. Then it measures idle CPU for BARE, and for FLOOR and PROGRAM
-// both as they start (PROGRAM's last count box blinks) and after End and "0" typed into the
-// maximum field (PROGRAM's maximum is then 1600 and nothing blinks but the caret).
+// Runs BARE (a bare window), FLOOR (a window with PROGRAM's widgets and no logic), PROGRAM
+// and WITHOUT_DICTIONARY (PROGRAM finding no spelling dictionary), where given, in turn RUNS
+// times each (after one discarded warm-up each), and gives every figure as a ratio to
+// FLOOR's, and PROGRAM's also to WITHOUT_DICTIONARY's. Then it measures idle CPU for BARE,
+// and for the others both as they start (PROGRAM's last count box blinks) and after End and
+// "0" typed into the maximum field (PROGRAM's maximum is then 1600 and nothing blinks but the
+// caret).
 #include "figures.h"
 
 #include <xcb/damage.h>
@@ -29,6 +31,7 @@
 #include <ctime>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -208,12 +211,14 @@ Started start(Display &display, const std::string &path)
                 die(path + ": its window vanished");
             s.rect = {0, 0, geometry->width, geometry->height};
         } else if (type == display.damageEvent() + XCB_DAMAGE_NOTIFY && s.window != 0) {
+            // Both taken as the damage comes: the program runs on while its pixels are read.
             const double at = msSince(t0);
+            const double cpu = cpuMs(s.pid);
             display.rearmDamage();
             const auto pixels = display.pixels(s.window, s.rect);
             if (!pixels.empty() && !uniform(pixels)) {
                 s.paintedMs = at;
-                s.cpuToPaintedMs = cpuMs(s.pid);
+                s.cpuToPaintedMs = cpu;
             }
         }
     }
@@ -282,24 +287,27 @@ int main(int argc, char **argv)
 {
     using figures::Floor;
     using figures::names;
-    using figures::Programs;
-    if (argc != 3 + Programs)
-        die("usage: startup-probe RUNS IDLE_SECONDS BARE FLOOR PROGRAM");
+    using figures::Program;
+    using figures::WithoutDictionary;
+    if (argc != 3 + figures::Programs && argc != 3 + figures::MaxPrograms)
+        die("usage: startup-probe RUNS IDLE_SECONDS BARE FLOOR PROGRAM [WITHOUT_DICTIONARY]");
     const int runs = std::atoi(argv[1]);
     const int idleSeconds = std::atoi(argv[2]);
     if (runs < 1)
         die("RUNS must be at least 1");
-    const std::string paths[Programs] = {argv[3], argv[4], argv[5]};
+    const int programs = argc - 3;
+    const std::vector<std::string> paths(argv + 3, argv + argc);
+    const bool withoutDictionary = programs > WithoutDictionary;
     signal(SIGPIPE, SIG_IGN);
 
     Display display;
-    Series series[Programs];
-    std::vector<std::uint32_t> settled[Programs];
-    Rect settledRect[Programs];
+    Series series[figures::MaxPrograms];
+    std::vector<std::uint32_t> settled[figures::MaxPrograms];
+    Rect settledRect[figures::MaxPrograms];
     for (int run = 0; run <= runs; ++run) {
-        for (int which = 0; which < Programs; ++which) {
+        for (int which = 0; which < programs; ++which) {
             // Rotate the order, so that each program starts first, second and last alike.
-            const int p = (which + run) % Programs;
+            const int p = (which + run) % programs;
             const Started s = start(display, paths[p]);
             display.drain(400); // let it settle before its peak memory is taken
             if (run == 0) {
@@ -313,18 +321,23 @@ int main(int argc, char **argv)
             series[p].painted.push_back(s.paintedMs);
             series[p].cpu.push_back(s.cpuToPaintedMs);
             series[p].peakMiB.push_back(peakKiB / 1024.0);
-            std::printf("run %2d  %-12s mapped %6.1f ms  painted %6.1f ms  CPU %6.1f ms  peak RSS %5.1f MiB\n", run,
+            std::printf("run %2d  %-13s mapped %6.1f ms  painted %6.1f ms  CPU %6.1f ms  peak RSS %5.1f MiB\n", run,
                         names[p], s.mappedMs, s.paintedMs, s.cpuToPaintedMs, peakKiB / 1024.0);
         }
     }
 
-    std::printf("\n%s against %s, 400 ms after start:\n", names[2], names[Floor]);
-    if (settledRect[2].width == settledRect[Floor].width && settledRect[2].height == settledRect[Floor].height)
-        comparePixels(settled[Floor], settled[2], settledRect[2]);
-    else
-        std::printf("  the windows differ in size\n");
+    const auto compare = [&](int p, int against) {
+        std::printf("\n%s against %s, 400 ms after start:\n", names[p], names[against]);
+        if (settledRect[p].width == settledRect[against].width && settledRect[p].height == settledRect[against].height)
+            comparePixels(settled[against], settled[p], settledRect[p]);
+        else
+            std::printf("  the windows differ in size\n");
+    };
+    compare(Program, Floor);
+    if (withoutDictionary)
+        compare(Program, WithoutDictionary);
 
-    const figures::Table<Series> table(series, runs);
+    const figures::Table<Series> table(std::span<const Series>(series, static_cast<std::size_t>(programs)), runs);
     table.row("start to window mapped (ms)", &Series::mapped);
     table.row("start to window painted (ms)", &Series::painted);
     table.row("CPU time until painted (ms)", &Series::cpu);
@@ -333,7 +346,11 @@ int main(int argc, char **argv)
     if (idleSeconds <= 0)
         return 0;
     std::printf("\nCPU time over %d s, after start-up and 1 s of rest:\n", idleSeconds);
-    const auto idle = [&](const std::string &path, const char *label, bool typed, double floorUsed) {
+    struct Against {
+        double used;
+        const char *what;
+    };
+    const auto idle = [&](const std::string &path, const char *label, bool typed, std::vector<Against> against) {
         const Started s = start(display, path);
         // Typing gives the window the keyboard focus, so from then on its caret blinks too.
         if (typed)
@@ -344,16 +361,28 @@ int main(int argc, char **argv)
         display.drain(idleSeconds * 1000);
         const double used = cpuMs(s.pid) - before;
         stop(display, s);
-        std::printf("  %-58s %8.1f ms  (%.3f%% of one core)", label, used, used / (idleSeconds * 10.0));
-        if (floorUsed > 0)
-            std::printf("  %5.2fx the floor above", used / floorUsed);
+        std::printf("  %-62s %8.1f ms  (%.3f%% of one core)", label, used, used / (idleSeconds * 10.0));
+        for (const Against &a : against)
+            std::printf("  %5.2fx %s", used / a.used, a.what);
         std::printf("%s\n", blinking ? "  [a count box blinks]" : "");
         return used;
     };
-    idle(paths[0], "bare window", false, 0);
-    const double asStarted = idle(paths[Floor], "same widgets as started", false, 0);
-    idle(paths[2], "velmora-sms as started (slot 3 over 160, blinking)", false, asStarted);
-    const double typed = idle(paths[Floor], "same widgets after End, \"0\" typed (caret blinking)", true, 0);
-    idle(paths[2], "velmora-sms after End, \"0\" typed (maximum 1600, caret only)", true, typed);
+    // PROGRAM beside the floor's figure measured just before, and beside its own without the
+    // dictionary, measured just before it.
+    const auto idleBeside = [&](double floorUsed, bool typed, const char *label, const char *withoutLabel) {
+        std::vector<Against> against{{floorUsed, "the floor above"}};
+        if (withoutDictionary) {
+            const double without = idle(paths[WithoutDictionary], withoutLabel, typed, against);
+            against.push_back({without, "without its dictionary"});
+        }
+        idle(paths[Program], label, typed, against);
+    };
+    idle(paths[0], "bare window", false, {});
+    const double asStarted = idle(paths[Floor], "same widgets as started", false, {});
+    idleBeside(asStarted, false, "velmora-sms as started (slot 3 over 160, blinking)",
+               "velmora-sms without its dictionary, as started");
+    const double typed = idle(paths[Floor], "same widgets after End, \"0\" typed (caret blinking)", true, {});
+    idleBeside(typed, true, "velmora-sms after End, \"0\" typed (maximum 1600, caret only)",
+               "velmora-sms without its dictionary, after End, \"0\" typed");
     return 0;
 }
