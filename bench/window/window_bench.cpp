@@ -169,13 +169,20 @@ void BM_KeystrokeMessageArea(benchmark::State &state)
     typeAndErase(state, &area, state.range(2) != 0);
 }
 
-void BM_KeystrokeForm1(benchmark::State &state)
+// Form1 shown, its first slot holding the benchmark's text, every word of it checked.
+QPlainTextEdit *showWithFirstSlot(Form1 &form, const benchmark::State &state)
 {
-    Form1 form;
     form.show();
     QPlainTextEdit *slot = slotOf(form, 0);
     slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
     settleSpelling(form);
+    return slot;
+}
+
+void BM_KeystrokeForm1(benchmark::State &state)
+{
+    Form1 form;
+    QPlainTextEdit *slot = showWithFirstSlot(form, state);
     // The count box has its new count by the time the slot has repainted.
     auto *box = form.findChild<CountBox *>(QStringLiteral("Label1(0)"));
     const QString count = box->wordsName();
@@ -197,10 +204,7 @@ void BM_KeystrokeForm1(benchmark::State &state)
 void BM_KeystrokeForm1Painted(benchmark::State &state)
 {
     Form1 form;
-    form.show();
-    QPlainTextEdit *slot = slotOf(form, 0);
-    slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
-    settleSpelling(form);
+    QPlainTextEdit *slot = showWithFirstSlot(form, state);
     keys::typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")), state.range(2) != 0);
 }
 
