@@ -183,7 +183,9 @@ void SessionService::createMonitor(const QString &window)
     connect(inhibit_.get(), &PortalInhibit::StateChanged, this, &SessionService::portalStateChanged);
 
     QDBusMessage call = portalCall("CreateMonitor");
-    call << window << QVariantMap{{QStringLiteral("handle_token"), token}};
+    // The frontend refuses a monitor without the token of its session as well.
+    call << window
+         << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
