@@ -27,6 +27,7 @@ constexpr uint ForcedQuery = 1;
 // The portal's session states and its flag for a logout.
 constexpr uint Running = 1;
 constexpr uint QueryEnd = 2;
+constexpr uint Ending = 3;
 constexpr uint InhibitLogout = 1;
 // A portal that neither answers nor fails is taken as none.
 constexpr int MonitorPatienceMs = 5000;
@@ -183,7 +184,9 @@ void SessionService::createMonitor(const QString &window)
     connect(inhibit_.get(), &PortalInhibit::StateChanged, this, &SessionService::portalStateChanged);
 
     QDBusMessage call = portalCall("CreateMonitor");
-    call << window << QVariantMap{{QStringLiteral("handle_token"), token}};
+    // The frontend refuses a monitor without the token of its session as well.
+    call << window
+         << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
@@ -229,6 +232,8 @@ void SessionService::portalStateChanged(const QDBusObjectPath &session, const QV
         answerPortalQuery();
     else if (sessionState_ == Running)
         releaseInhibition();
+    else if (sessionState_ == Ending)
+        emit sessionEnds();
 }
 
 void SessionService::answerPortalQuery()
