@@ -29,7 +29,7 @@ cp "$(dirname "$0")/gnome_session_check.py" "$work/"
 chmod -R a+rX "$work"
 mkdir -m 777 "$work/pictures"
 mkdir -p "$pictures"
-rm -f "$pictures"/*.png "$pictures"/*.err
+rm -rf "$pictures"/*.png "$pictures"/*.err "$pictures"/logs-*
 
 inGnome() {
     scale=$1
@@ -51,5 +51,6 @@ else
     fi
 fi
 cp "$work"/pictures/*.png "$work"/pictures/*.err "$pictures"/ 2>/dev/null
-[ "$status" -eq 0 ] || fail "see above; the screenshots are in $pictures"
+cp -r "$work"/logs-* "$pictures"/ 2>/dev/null
+[ "$status" -eq 0 ] || fail "see above; the screenshots and GNOME's whole logs are in $pictures"
 exit 0
