@@ -9,7 +9,8 @@ name the program with its reason; Cancel (Escape) keeps it and its text with no 
 its own, and Log Out ends it with 0.
 
 With --startup, the start-up alone: its startup sequence completed, not left to time out, and
-so the program in Alt+Tab as soon as its window is up.
+so the program in Alt+Tab as soon as its window is up; through Xwayland, or natively where
+QT_QPA_PLATFORM=wayland asks for it.
 With --scale 2 (a session at GNOME's integer scale 2), the drawing: Xwayland's Xft.dpi is 192
 and the window twice the size it has at scale 1 (--size-at-1x).
 A picture of the screen is saved in --pictures at each scale, and the window's size at scale 1
@@ -260,7 +261,10 @@ class Check:
         """What the user sees at start-up: no busy pointer nor the application still starting
         once its window is up, and so the window in Alt+Tab at once."""
         window, startupId, began = self.launch()
-        self.window(window)
+        if os.environ.get("QT_QPA_PLATFORM") == "wayland":
+            self.check(not window["x11"], "asked for Wayland, the window is an X11 client")
+        else:
+            self.window(window)
         # Mutter keeps an unfinished sequence, with its busy pointer, for 15 s.
         self.check(self.sequenceEnds(startupId, began, SequenceTimeout - 5),
                    "the startup sequence %r was not completed" % startupId)
