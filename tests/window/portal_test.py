@@ -256,6 +256,14 @@ class PortalTest(Test):
             inhibit = inhibits[0]
             self.check(inhibit[2][0] == 1, "inhibited with flags %d, not logout" % inhibit[2][0])
             self.check(inhibit[0] - start <= Deadline, "Inhibit reached the backend after %.3f s" % (inhibit[0] - start))
+            # Else the desktop hears that the program is done with the query while nothing holds
+            # the logout yet.
+            answered = [item[0] for item in self.calls.since(start, "InhibitAnswered") if item[2][0] == inhibit[2][2]]
+            self.check(answered and answered[0] <= response[0],
+                       "QueryEndResponse reached the backend %.1f ms after the query, the inhibition %.1f ms "
+                       "after it and was in place (the backend's answer) %s"
+                       % ((response[0] - start) * 1000, (inhibit[0] - start) * 1000,
+                          "%.1f ms after it" % ((answered[0] - start) * 1000) if answered else "never"))
             log("inhibited with \"%s\": Inhibit after %.3f s, QueryEndResponse after %.3f s"
                 % (reason, inhibit[0] - start, delay))
         else:
