@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -163,15 +164,26 @@ void dropSenselessScaleFactors()
 }
 
 QtMessageHandler afterOpening = nullptr;
+std::atomic<bool> sessionEnding = false;
+
+// Qt's warnings just before it exits because the display's connection is gone.
+bool displayGone(const QString &text)
+{
+    return text.startsWith(u"The Wayland connection broke") ||
+           text.startsWith(u"The Wayland connection experienced a fatal error") ||
+           text.startsWith(u"The X11 connection broke");
+}
 
 // Qt's Wayland plugin's two warnings that it loaded no client buffer integration, which is
-// what platform::drawWithoutEgl asks for.
-void dropNoIntegration(QtMsgType type, const QMessageLogContext &context, const QString &text)
+// what platform::lookBeforeQt asks for where the compositor draws the frames.
+void afterStart(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtWarningMsg && context.category && qstrcmp(context.category, "qt.qpa.wayland") == 0 &&
         (text.startsWith(u"Failed to load client buffer integration") ||
          text.startsWith(u"Available client buffer integrations")))
         return;
+    if (sessionEnding && displayGone(text))
+        std::_Exit(0);
     afterOpening(type, context, text);
 }
 
@@ -192,7 +204,7 @@ std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
     const QtMessageHandler previous = qInstallMessageHandler(holdBack);
     auto application = std::make_unique<QApplication>(argc, argv);
     afterOpening = previous;
-    qInstallMessageHandler(dropNoIntegration);
+    qInstallMessageHandler(afterStart);
 
     std::vector<HeldMessage> messages;
     QStringList noServers;
@@ -210,4 +222,9 @@ std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
     for (const HeldMessage &message : messages)
         passOn(message);
     return application;
+}
+
+void endWithSession()
+{
+    sessionEnding = true;
 }

@@ -10,3 +10,8 @@
 
 // Qt's messages while the application is made are held back, and passed on once it exists.
 std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
+
+// The session's end is agreed from now on. A desktop that ends the session takes its display
+// down a few milliseconds later, perhaps before the program is gone, and Qt then ends the
+// process with status 1 and a warning: it ends with 0, silently, as it was about to.
+void endWithSession();

@@ -13,11 +13,15 @@ struct Start {
     bool gnome = false;
     // The startup id the desktop gave the program, taken out of the environment.
     QString startupId;
+    // The session bus took connections and answered nothing; Qt was sent past it, and the
+    // user told so.
+    bool busSilent = false;
 };
 
 // Looks at the session bus for GNOME's session manager, where there is one Qt's XSMP
 // connection is kept from being made, and takes DESKTOP_AUTOSTART_ID so that no child
-// inherits it.
+// inherits it. A bus that does not answer within a moment is taken as none, for Qt too:
+// every call of Qt's, its accessibility bridge's first among them, would wait 25 s for it.
 Start lookBeforeQt();
 
 } // namespace desktopsession

@@ -261,6 +261,8 @@ void Form1::connectEvents()
                 open += velmora::holdsMessage(i, bufferText(i)) ? 1 : 0;
             return open;
         });
+    connect(this, &Form1::firstShown, this, &Form1::openDictionary);
+    connect(this, &Form1::firstShown, sessionEnd_, &SessionEnd::windowStands);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         for (const Slot &s : slots_) {
             if (now == s.Buffer)
@@ -319,8 +321,8 @@ void Form1::showEvent(QShowEvent *event)
 void Form1::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    if (!std::exchange(dictionaryAsked_, true))
-        QTimer::singleShot(0, this, &Form1::openDictionary);
+    if (!std::exchange(shown_, true))
+        QTimer::singleShot(0, this, &Form1::firstShown);
 }
 
 void Form1::closeEvent(QCloseEvent *event)

@@ -92,11 +92,16 @@ public:
     // Asks at a logout the way the desktop's session, as found at start-up, has.
     void followSession(const desktopsession::Start &session);
 
+signals:
+    // Once, when the window stands on screen after its first paint: for what start-up need
+    // not wait for.
+    void firstShown();
+
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    // The first opens the spelling's dictionary, once the window is on screen.
+    // The first is followed by firstShown.
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -155,7 +160,7 @@ private:
     // Shared by every slot; a child made after the slots, so that it goes after them.
     SpellChecker *spellChecker_ = nullptr;
     std::unique_ptr<SpellingEntries> spellingEntries_;
-    bool dictionaryAsked_ = false;
+    bool shown_ = false;
     // The slot that has the focus, or last had it.
     const MessageArea *editing_ = nullptr;
 };

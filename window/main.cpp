@@ -10,14 +10,19 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <string>
+
 int main(int, char *argv[])
 {
-    // The program takes no command line, Qt's own switches (-style, -reverse, -platform ...)
-    // included, so Qt is given the program's name alone.
-    int qtArgc = 1;
+    const platform::Start display = platform::lookBeforeQt();
     const desktopsession::Start session = desktopsession::lookBeforeQt();
-    const std::unique_ptr<QApplication> app = openApplication(qtArgc, argv);
-    platform::drawWithoutEglWhereFramed();
+    // The program takes no command line, Qt's own switches (-style, -reverse, -platform ...)
+    // included, so Qt is given the program's name alone, and the platform the program chose.
+    char platformSwitch[] = "-platform";
+    std::string plugin = display.plugin ? display.plugin : "";
+    char *qtArgv[] = {argv[0], platformSwitch, plugin.data(), nullptr};
+    int qtArgc = display.plugin ? 3 : 1;
+    const std::unique_ptr<QApplication> app = openApplication(qtArgc, qtArgv);
     installQtItalian();
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     QIcon icon;
@@ -32,6 +37,7 @@ int main(int, char *argv[])
 #else
     Form1 form;
 #endif
+    QObject::connect(&form, &Form1::firstShown, &form, [&form, display] { platform::firstFrameShown(form, display); });
     form.show();
     form.followSession(session);
     return QApplication::exec();

@@ -131,39 +131,95 @@ void noteDecorationManager(void *data, wl_registry *, std::uint32_t, const char 
 
 void ignoreRemoval(void *, wl_registry *, std::uint32_t) {}
 
+enum class Compositor { None, DrawsFrames, DrawsNoFrames };
+
 // Whether the compositor offers to draw the frames of xdg-shell windows; Qt asks it to
-// wherever it does. A connection of its own, since Qt 6.4 gives no public way to its own.
-bool compositorDrawsFrames()
+// wherever it does. A connection of its own, since Qt has not started.
+Compositor lookAtCompositor()
 {
     wl_display *display = wl_display_connect(nullptr);
     if (!display)
-        return false;
+        return Compositor::None;
     bool offered = false;
     static const wl_registry_listener listener = {noteDecorationManager, ignoreRemoval};
     wl_registry *registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &listener, &offered);
-    wl_display_roundtrip(display);
+    const bool answered = wl_display_roundtrip(display) >= 0;
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
-    return offered;
+    if (!answered)
+        return Compositor::None;
+    return offered ? Compositor::DrawsFrames : Compositor::DrawsNoFrames;
+}
+
+// An X server that a nested compositor runs inside is not the session's: only the
+// compositor's own Xwayland carries this extension.
+bool xwaylandReachable()
+{
+#if defined(VELMORA_HAVE_XCB)
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    bool found = false;
+    if (!xcb_connection_has_error(connection)) {
+        constexpr char Name[] = "XWAYLAND";
+        const auto cookie = xcb_query_extension(connection, sizeof Name - 1, Name);
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
+        found = reply && reply->present;
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return found;
+#else
+    return false;
+#endif
 }
 
 } // namespace
 #endif
 
-void drawWithoutEglWhereFramed()
+Start lookBeforeQt()
 {
+    Start start;
 #if defined(VELMORA_HAVE_WAYLAND)
+    // Qt 6.4 opens on Wayland where the user asks for it or the session says it is Wayland's.
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    const bool wayland = chosen.isEmpty() ? qgetenv("XDG_SESSION_TYPE") == "wayland" : chosen.startsWith("wayland");
+    // WAYLAND_SOCKET is Qt's connection, handed over once; there is no second one to open.
+    if (!wayland || qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        return start;
+    const Compositor compositor = lookAtCompositor();
+    if (compositor == Compositor::None)
+        return start;
+    if (compositor == Compositor::DrawsNoFrames && chosen.isEmpty() && xwaylandReachable()) {
+        // Qt 6.4 would draw a frame of its own there, with buttons that a fixed dialog has no
+        // use for and a title cut short, and load EGL for it; through Xwayland the desktop
+        // draws its own, as for every other X11 window. Qt's X11 plugin then completes the
+        // start-up sequence itself.
+        start.plugin = "xcb";
+        return start;
+    }
     // The window draws in software and goes to the compositor in shared memory either way,
     // but Qt's Wayland plugin opens EGL before its first window all the same, and the driver
     // that loads (Mesa's, with LLVM) more than doubles the program's memory. Without it,
     // Qt 6.4 draws no frame of its own, so this is only for a compositor that draws one.
-    // WAYLAND_SOCKET is Qt's connection, handed over once; there is no second one to open.
-    if (QGuiApplication::platformName() != u"wayland" || qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
-        return;
-    if (compositorDrawsFrames())
+    if (compositor == Compositor::DrawsFrames && !qEnvironmentVariableIsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
         qputenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
+    // Qt's Wayland plugin reads a token only when a window asks to be activated, and GNOME 43
+    // launches with the X11 start-up id alone, which mutter takes as a token too: otherwise
+    // the desktop's busy pointer stays until it gives up.
+    if (qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN") && !qEnvironmentVariableIsEmpty("DESKTOP_STARTUP_ID"))
+        qputenv("XDG_ACTIVATION_TOKEN", qgetenv("DESKTOP_STARTUP_ID"));
+    qunsetenv("DESKTOP_STARTUP_ID");
+    start.activate = !qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN");
 #endif
+    return start;
+}
+
+void firstFrameShown(QWidget &window, const Start &start)
+{
+    if (start.activate && QGuiApplication::platformName() == u"wayland")
+        window.activateWindow();
 }
 
 void windowClosed()

@@ -15,9 +15,24 @@ QColor titleBarTextColour();
 // window is mapped, where the window manager still reads the request.
 void keepOutOfTaskBar(QWidget &window);
 
-// Before the first window is made: on Wayland, where the compositor draws the windows'
-// frames, has Qt hand it shared-memory buffers without loading EGL at all.
-void drawWithoutEglWhereFramed();
+// What the program opens on, settled before Qt starts.
+struct Start {
+    // Qt's platform plugin, where the program chose one for the user, or null.
+    const char *plugin = nullptr;
+    // Whether the window is to be activated once with the desktop's token after its first frame.
+    bool activate = false;
+};
+
+// Before QApplication, on a Wayland session that the user has not sent elsewhere: where the
+// compositor draws the windows' frames, Qt is to hand it shared-memory buffers without loading
+// EGL at all; where it draws none and its own Xwayland is there, the program goes through
+// Xwayland, so that the desktop frames the window as its own. On native Wayland the
+// desktop's start-up id becomes the activation token that Qt reads.
+Start lookBeforeQt();
+
+// Once the window's first frame is out: completes the desktop's start-up sequence where Qt
+// does not do it itself.
+void firstFrameShown(QWidget &window, const Start &start);
 
 // Runs once the window has accepted its close.
 void windowClosed();

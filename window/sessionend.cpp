@@ -1,5 +1,6 @@
 #include "sessionend.h"
 
+#include "application.h"
 #include "desktopsession.h"
 #include "sessionservice.h"
 #include "xsmpclient.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QSessionManager>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -17,7 +17,8 @@ SessionEnd::SessionEnd(QWidget *window, std::function<bool()> agrees, std::funct
     : QObject(window)
     , window_(window)
     , agrees_(std::move(agrees))
-    , service_(new SessionService(std::move(openMessages), this))
+    , openMessages_(std::move(openMessages))
+    , service_(new SessionService(openMessages_, this))
 {
     // Direct, so that the answer is in before the session manager hears back.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &SessionEnd::commitData, Qt::DirectConnection);
@@ -33,14 +34,16 @@ void SessionEnd::follow(const desktopsession::Start &start)
         return;
     gnome_ = start.gnome;
     startupId_ = start.startupId;
+    busSilent_ = start.busSilent;
     // The session manager hears of the program once the window stands, so that start-up does
     // not wait on it; Qt's X11 plugin alone has its XSMP connection from the start.
-    awaitingPaint_ = true;
-    window_->installEventFilter(this);
+    following_ = true;
 }
 
-void SessionEnd::startFollowing()
+void SessionEnd::windowStands()
 {
+    if (!std::exchange(following_, false))
+        return;
     // Qt's X11 plugin speaks XSMP itself; any other needs the program's own client.
     if (QGuiApplication::platformName() != u"xcb" && !gnome_) {
         xsmp_ = new XsmpClient(this);
@@ -70,8 +73,9 @@ void SessionEnd::commitData(QSessionManager &manager)
     if (!window_->isVisible())
         return;
     // The desktop has its answer through D-Bus already; a request to interact would list the
-    // program a second time.
-    if (!service_->following() && manager.allowsInteraction() && !agrees_()) {
+    // program a second time. With no message to lose, the logout goes on at once, as it does
+    // through D-Bus.
+    if (!service_->following() && openMessages_() > 0 && manager.allowsInteraction() && !agrees_()) {
         manager.cancel();
         return;
     }
@@ -85,7 +89,7 @@ void SessionEnd::xsmpSaveYourself(bool mayAsk)
         xsmp_->saveDone(false);
         return;
     }
-    if (mayAsk && !service_->following()) {
+    if (mayAsk && !service_->following() && openMessages_() > 0) {
         xsmp_->requestInteraction();
         return;
     }
@@ -104,7 +108,8 @@ void SessionEnd::xsmpInteract()
 void SessionEnd::noServiceReached()
 {
     const bool qtSpeaksXsmp = QGuiApplication::platformName() == u"xcb" && !qEnvironmentVariableIsEmpty("SESSION_MANAGER");
-    if (qtSpeaksXsmp || xsmp_)
+    // A silent bus has been told of already, in the line that said what it costs.
+    if (qtSpeaksXsmp || xsmp_ || busSilent_)
         return;
     std::fputs("velmora-sms: nessun gestore della sessione raggiungibile: l'uscita dalla sessione "
                "non chieder\u00e0 conferma\n",
@@ -120,19 +125,17 @@ void SessionEnd::expectQuit()
 void SessionEnd::endNow()
 {
     expectQuit();
+    endWithSession();
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
 }
 
-// Watches the window until its first paint, and the application's events only between an
-// agreed logout and its end.
+// Watches the application's events only between an agreed logout and its end.
 bool SessionEnd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == window_ && event->type() == QEvent::Paint && std::exchange(awaitingPaint_, false)) {
-        window_->removeEventFilter(this);
-        QTimer::singleShot(0, this, &SessionEnd::startFollowing);
-    }
-    if (watched == qApp && event->type() == QEvent::Quit)
+    if (watched == qApp && event->type() == QEvent::Quit) {
         agreedClose_ = true;
+        endWithSession();
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -18,7 +18,7 @@ class XsmpClient;
 // own dialog, and the program asks nothing itself. Through XSMP the close question is asked
 // while the session manager still lets the user call the logout off, and No calls it off:
 // Qt would only close the window at the session's end, when nothing can be cancelled any
-// more. Where the session allows no question, none is asked. The quit that then ends the
+// more. Where no slot holds a message, or the session allows no question, none is asked. The quit that then ends the
 // session closes the window without asking again.
 class SessionEnd : public QObject {
     Q_OBJECT
@@ -28,8 +28,9 @@ public:
     // `openMessages` counts the slots that hold a message.
     SessionEnd(QWidget *window, std::function<bool()> agrees, std::function<int()> openMessages);
 
-    // Follows the desktop's session service from the window's first paint on.
+    // Follows the desktop's session service once the window stands.
     void follow(const desktopsession::Start &start);
+    void windowStands();
 
     // Whether the close asked for now is the session's end, already agreed to.
     bool takeAgreedClose();
@@ -38,7 +39,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void startFollowing();
     void commitData(QSessionManager &manager);
     void xsmpSaveYourself(bool mayAsk);
     void xsmpInteract();
@@ -49,10 +49,12 @@ private:
 
     QWidget *window_;
     std::function<bool()> agrees_;
+    std::function<int()> openMessages_;
     SessionService *service_;
     XsmpClient *xsmp_ = nullptr;
     bool gnome_ = false;
     QString startupId_;
-    bool awaitingPaint_ = false;
+    bool following_ = false;
+    bool busSilent_ = false;
     bool agreedClose_ = false;
 };

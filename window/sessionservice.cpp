@@ -27,6 +27,7 @@ constexpr uint ForcedQuery = 1;
 // The portal's session states and its flag for a logout.
 constexpr uint Running = 1;
 constexpr uint QueryEnd = 2;
+constexpr uint Ending = 3;
 constexpr uint InhibitLogout = 1;
 // A portal that neither answers nor fails is taken as none.
 constexpr int MonitorPatienceMs = 5000;
@@ -231,6 +232,8 @@ void SessionService::portalStateChanged(const QDBusObjectPath &session, const QV
         answerPortalQuery();
     else if (sessionState_ == Running)
         releaseInhibition();
+    else if (sessionState_ == Ending)
+        emit sessionEnds();
 }
 
 void SessionService::answerPortalQuery()

@@ -1,8 +1,9 @@
 #!/bin/sh
 # A logout through a session manager of the test's own (xsmp-manager): asked to save with
-# the question allowed, the program asks "Vuoi veramente uscire?" at once; Sì lets the
-# session end it without asking again, No cancels the logout and the program goes on. With
-# no question allowed it answers at once and ends with the session. Runs under an X server.
+# the question allowed while a slot holds a message, the program asks "Vuoi veramente
+# uscire?" at once; Sì lets the session end it without asking again, No cancels the logout
+# and the program goes on. With no question allowed, or no message to lose, it answers at
+# once and ends with the session. Runs under an X server.
 # usage: logout-test.sh MANAGER PROGRAM
 set -u
 manager=$1
@@ -37,15 +38,34 @@ boxShown() {
     [ -n "$box" ]
 }
 
-# logout NAME KEYS EXPECTED STYLE...: one session of the program, each question answered by
-# the next of KEYS (alt+s for Sì, alt+n for No), the manager's account compared with EXPECTED.
+mainWindow() {
+    window=$(xdotool search --onlyvisible --name '^Velmora SMS' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+
+# logout NAME MESSAGE KEYS EXPECTED STYLE...: one session of the program, MESSAGE (if any)
+# typed over the first slot's text before the logout, each question answered by the next of
+# KEYS (alt+s for Sì, alt+n for No), the manager's account compared with EXPECTED.
 logout() {
-    name=$1 keys=$2 want=$3
-    shift 3
+    name=$1 message=$2 keys=$3 want=$4
+    shift 4
     out="$runtime/$name.out"
+    go="$runtime/$name.go"
     : >"$out"
-    "$manager" "$@" -- "$program" >"$out" 2>"$runtime/$name.err" &
+    XSMP_MANAGER_START_AFTER=$go "$manager" "$@" -- "$program" >"$out" 2>"$runtime/$name.err" &
     pid=$!
+    if waitFor 20 mainWindow; then
+        if [ -n "$message" ]; then
+            xdotool windowfocus --sync "$window"
+            waitFor 10 focused "$window"
+            # The focus starts in the maximum field; the first slot is next.
+            xdotool key Tab ctrl+a
+            xdotool type "$message"
+        fi
+    else
+        echo "logout-test: $name: no window" >&2
+    fi
+    : >"$go"
     count=0
     for key in $keys; do
         count=$((count + 1))
@@ -84,17 +104,22 @@ interact-done cancel
 save-yourself-done failure
 shutdown-cancelled"
 
-logout yes alt+s "$asksAndEnds" any
-logout no alt+n "$asksAndCancels
+logout yes Ciao alt+s "$asksAndEnds" any
+logout no Ciao alt+n "$asksAndCancels
 still-running" any
-logout no-then-yes "alt+n alt+s" "$asksAndCancels
+logout no-then-yes Ciao "alt+n alt+s" "$asksAndCancels
 ${asksAndEnds#registered
 }" any any
 for style in none errors; do
-    logout "$style" "" "registered
+    logout "$style" Ciao "" "registered
 save-yourself $style
 save-yourself-done success
 die
 exited 0" "$style"
 done
+logout nothing-to-lose "" "" "registered
+save-yourself any
+save-yourself-done success
+die
+exited 0" any
 exit $failed

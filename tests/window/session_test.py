@@ -144,6 +144,9 @@ class Portal(dbus.service.Object):
                          sender_keyword="sender")
     def CreateMonitor(self, window, options, sender):
         self.calls.add("CreateMonitor", str(window))
+        # As Debian's xdg-desktop-portal 1.16 does.
+        if "session_handle_token" not in options:
+            raise dbus.exceptions.DBusException("Missing token", name="org.freedesktop.portal.Error.InvalidArgument")
         request = self.request(sender, options)
         if self.works:
             answer = (0, {"session_handle": dbus.String(SessionPath)})
@@ -367,12 +370,19 @@ class Test:
         err = program.end()[1]
         self.check("velmora-sms:" not in err, "portal: the program said: " + err)
 
-        # A portal whose backend has no monitors leaves the logout to XSMP, which asks once.
+        # A portal whose backend has no monitors leaves the logout to XSMP, which asks once a
+        # slot holds a message.
         portal.works = False
         start = time.monotonic()
-        program = Program(self.args, self.runtime, wrap=[self.args.xsmp_manager, "any", "--"])
+        go = os.path.join(self.runtime, "xsmp-go")
+        program = Program(self.args, self.runtime, wrap=[self.args.xsmp_manager, "any", "--"],
+                          env={"XSMP_MANAGER_START_AFTER": go})
         if self.check(calls.wait(start, "CreateMonitor", 30) is not None, "portal without monitors: no CreateMonitor"):
-            # The manager asks at once; Sì lets the session end the program.
+            pump(0.3)
+            self.typeMessage(program, "Ciao")
+            time.sleep(0.5)
+            open(go, "w").close()
+            # Sì lets the session end the program.
             if self.check(self.questionShown(program), "portal without monitors: no question"):
                 program.keys("alt+s")
             program.wait(20)

@@ -10,6 +10,9 @@
  *   save-yourself-done success|failure | die | shutdown-cancelled | still-running |
  *   exited STATUS | signalled SIGNAL | timeout
  *
+ * With XSMP_MANAGER_START_AFTER naming a file, the first save waits until that file exists,
+ * so that the caller can put the client in a state of its choosing before the logout.
+ *
  * usage: xsmp-manager STYLE... -- PROGRAM [ARG...]
  */
 
@@ -38,6 +41,8 @@ static IceConn clientIce;
 static int cancelled;
 static pid_t child;
 static int done;
+static const char *startAfter;
+static int registered;
 /* When the client is to be checked as still running, in CLOCK_MONOTONIC seconds. */
 static double checkAt;
 
@@ -79,7 +84,9 @@ static Status registerClient(SmsConn conn, SmPointer data, char *previousId)
     SmsRegisterClientReply(conn, id ? id : fallback);
     free(id);
     say("registered");
-    askToSave();
+    registered = 1;
+    if (!startAfter)
+        askToSave();
     return 1;
 }
 
@@ -239,6 +246,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    startAfter = getenv("XSMP_MANAGER_START_AFTER");
     char error[256] = "";
     IceSetIOErrorHandler(ioError);
     if (!SmsInitialize("velmora-test", "1", newClient, NULL, anyHost, sizeof error, error)) {
@@ -277,6 +285,10 @@ int main(int argc, char **argv)
             fds[count++] = (struct pollfd){IceConnectionNumber(clientIce), POLLIN, 0};
         if (poll(fds, (nfds_t)count, 50) < 0 && errno != EINTR)
             break;
+        if (startAfter && registered && access(startAfter, F_OK) == 0) {
+            startAfter = NULL;
+            askToSave();
+        }
 
         for (int i = 0; i < listenerCount; ++i) {
             if (!(fds[i].revents & POLLIN))
