@@ -295,7 +295,13 @@ class PortalTest(Test):
             self.runOn(session, self.query(session, OneOpen, patience=10))
             self.emptyAllSlots(program)
             self.runOn(session, self.query(session, "", patience=10))
-        self.check(program.process.poll() is None, "the program ended while followed")
+            self.check(program.process.poll() is None, "the program ended while followed")
+            # The session ends though a slot holds a message again (the fourth, which has the
+            # focus), its logout inhibited: the program goes at once, asking nothing.
+            program.keys("type:a domani")
+            self.query(session, OneOpen, patience=10)
+            self.backend.state(session, Ending)
+            self.check(program.wait(10) == 0, "the program did not end with 0 at Ending (%r)" % program.process.poll())
         err = program.end()[1]
         self.check("velmora-sms:" not in err, "the program said: " + err)
 
