@@ -21,6 +21,7 @@ import tempfile
 import time
 
 import dbus
+import dbus.bus
 import dbus.exceptions
 import dbus.service
 from dbus.mainloop.glib import DBusGMainLoop
@@ -31,6 +32,7 @@ from session_test import Calls, Deadline, Failed, Program, Test, pump  # noqa: E
 
 Frontend = "/usr/libexec/xdg-desktop-portal"
 PermissionStore = "/usr/libexec/xdg-permission-store"
+PermissionStoreName = "org.freedesktop.impl.portal.PermissionStore"
 BackendName = "org.freedesktop.impl.portal.desktop.velmoratest"
 DesktopName = "velmoratest"
 PortalPath = "/org/freedesktop/portal/desktop"
@@ -144,10 +146,10 @@ class Services:
             os.makedirs(os.path.join(folder, sub), mode=0o700)
         with open(os.path.join(folder, "bus.conf"), "w") as conf:
             conf.write(BusConfig.format(dir=folder))
-        # Without its permission store the frontend would take every inhibition as allowed
-        # without asking anything, as no desktop runs it.
-        with open(os.path.join(folder, "services", "org.freedesktop.impl.portal.PermissionStore.service"), "w") as service:
-            service.write("[D-BUS Service]\nName=org.freedesktop.impl.portal.PermissionStore\nExec=%s\n" % PermissionStore)
+        # As on a desktop, the frontend asks its permission store before it passes an
+        # inhibition on; without one it would pass it on at once.
+        with open(os.path.join(folder, "services", PermissionStoreName + ".service"), "w") as service:
+            service.write("[D-BUS Service]\nName=%s\nExec=%s\n" % (PermissionStoreName, PermissionStore))
         with open(os.path.join(folder, "portals", DesktopName + ".portal"), "w") as portal:
             portal.write("[portal]\nDBusName=%s\nInterfaces=%s;\nUseIn=%s\n" % (BackendName, ImplInhibit, DesktopName))
         self.env = dict(os.environ,
@@ -180,15 +182,20 @@ class Services:
         if not pump(30, owner):
             raise Failed("the frontend did not take its name: " + self.log("xdg-desktop-portal"))
         # The name must be the frontend's, not one that the bus started.
-        pid = bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                "GetConnectionUnixProcessID", "s", ("org.freedesktop.portal.Desktop",))
+        pid = self.pid(bus, "org.freedesktop.portal.Desktop")
         if pid != self.frontend.pid:
             raise Failed("org.freedesktop.portal.Desktop is pid %d's, not the frontend's" % pid)
 
     def log(self, name):
         return readLog(self.folder, name)
 
+    @staticmethod
+    def pid(bus, name):
+        return int(bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                     "GetConnectionUnixProcessID", "s", (name,)))
+
     def stop(self):
+        # The permission store that the bus started goes with the bus.
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -251,7 +258,8 @@ class PortalTest(Test):
         delay = response[0] - start
         self.check(delay <= Deadline, "QueryEndResponse reached the backend after %.3f s" % delay)
         self.check(reason == wanted_reason, "inhibited with %r, wanted %r" % (reason, wanted_reason))
-        self.check(len(inhibits) <= 1, "%d inhibitions at one query" % len(inhibits))
+        self.check(len(inhibits) == (1 if wanted_reason else 0),
+                   "%d inhibitions at one query, the reason wanted %r" % (len(inhibits), wanted_reason))
         if inhibits:
             inhibit = inhibits[0]
             self.check(inhibit[2][0] == 1, "inhibited with flags %d, not logout" % inhibit[2][0])
@@ -260,10 +268,10 @@ class PortalTest(Test):
             # the logout yet.
             answered = [item[0] for item in self.calls.since(start, "InhibitAnswered") if item[2][0] == inhibit[2][2]]
             self.check(answered and answered[0] <= response[0],
-                       "QueryEndResponse reached the backend %.1f ms after the query, the inhibition %.1f ms "
-                       "after it and was in place (the backend's answer) %s"
+                       "QueryEndResponse reached the backend %.1f ms after the query, before the inhibition "
+                       "was in place: Inhibit reached it at %.1f ms, its answer went %s"
                        % ((response[0] - start) * 1000, (inhibit[0] - start) * 1000,
-                          "%.1f ms after it" % ((answered[0] - start) * 1000) if answered else "never"))
+                          "at %.1f ms" % ((answered[0] - start) * 1000) if answered else "never"))
             log("inhibited with \"%s\": Inhibit after %.3f s, QueryEndResponse after %.3f s"
                 % (reason, inhibit[0] - start, delay))
         else:
@@ -352,6 +360,7 @@ def main():
     os.chmod(folder, 0o700)
     services = None
     test = None
+    bus = None
     try:
         services = Services(folder)
         if runtime is None:
@@ -365,7 +374,6 @@ def main():
         services.startFrontend(bus)
         test.run()
         bus.release_name(BackendName)
-        bus.close()
     except (Failed, dbus.exceptions.DBusException, subprocess.SubprocessError) as error:
         log("FAILED: " + str(error))
         if test is not None:
@@ -373,6 +381,8 @@ def main():
         else:
             test = argparse.Namespace(failures=1)
     finally:
+        if bus is not None:
+            bus.close()
         if services is not None:
             services.stop()
     platform = "wayland" if args.wayland else "x11"
