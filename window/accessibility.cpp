@@ -271,11 +271,15 @@ private:
 
 bool standingAside = false;
 
-QAccessibleInterface *factory(const QString &, QObject *object)
+QAccessibleInterface *factory(const QString &classname, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget || standingAside)
         return nullptr;
+    // Qt gives a plain top-level widget the role of a client area, which AT-SPI calls a
+    // filler; a screen reader names a window by a window's role, and this one is a dialog.
+    if (classname == u"Form1" && widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
     if (auto *attributes = dynamic_cast<const accessibility::TextAttributes *>(widget)) {
         standingAside = true;
         QAccessibleInterface *own = QAccessible::queryAccessibleInterface(object);

@@ -15,12 +15,14 @@
 #endif
 #include <windows.h>
 #elif defined(VELMORA_HAVE_XCB)
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #endif
 #if defined(VELMORA_HAVE_WAYLAND)
 #include <wayland-client.h>
@@ -152,20 +154,51 @@ Compositor lookAtCompositor()
     return offered ? Compositor::DrawsFrames : Compositor::DrawsNoFrames;
 }
 
-// An X server that a nested compositor runs inside is not the session's: only the
-// compositor's own Xwayland carries this extension.
+#if defined(VELMORA_HAVE_XCB)
+// Xwayland names its RandR outputs XWAYLAND0, XWAYLAND1 and so on; newer ones also carry an
+// extension of that name, which Debian 12's does not.
+bool xwaylandOutputs(xcb_connection_t *connection, xcb_window_t root)
+{
+    const auto resourcesCookie = xcb_randr_get_screen_resources_current(connection, root);
+    xcb_randr_get_screen_resources_current_reply_t *resources =
+        xcb_randr_get_screen_resources_current_reply(connection, resourcesCookie, nullptr);
+    if (!resources)
+        return false;
+    const xcb_randr_output_t *outputs = xcb_randr_get_screen_resources_current_outputs(resources);
+    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources);
+    bool found = false;
+    if (count > 0) {
+        const auto infoCookie = xcb_randr_get_output_info(connection, outputs[0], resources->config_timestamp);
+        if (xcb_randr_get_output_info_reply_t *info = xcb_randr_get_output_info_reply(connection, infoCookie, nullptr)) {
+            const auto *name = reinterpret_cast<const char *>(xcb_randr_get_output_info_name(info));
+            const int length = xcb_randr_get_output_info_name_length(info);
+            found = std::string_view(name, static_cast<std::size_t>(length)).starts_with("XWAYLAND");
+            std::free(info);
+        }
+    }
+    std::free(resources);
+    return found;
+}
+#endif
+
+// An X server that a nested compositor runs inside is not the session's: the program goes
+// through the compositor's own Xwayland only.
 bool xwaylandReachable()
 {
 #if defined(VELMORA_HAVE_XCB)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    int screenNumber = 0;
+    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
     bool found = false;
     if (!xcb_connection_has_error(connection)) {
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
         constexpr char Name[] = "XWAYLAND";
         const auto cookie = xcb_query_extension(connection, sizeof Name - 1, Name);
         xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
-        found = reply && reply->present;
+        found = (reply && reply->present) || (screens.rem > 0 && xwaylandOutputs(connection, screens.data->root));
         std::free(reply);
     }
     xcb_disconnect(connection);

@@ -1,4 +1,5 @@
-"""What Orca says of the program, driven with the keyboard alone: the maximum read whole, each
+"""What Orca says of the program, driven with the keyboard alone: the window named as a
+dialog, the maximum read whole, each
 count box in flat review, the count first on Where Am I and the SMS lines after the band, each band change of the slot being
 edited spoken once (typing, undo, redo, paste, a new maximum, the swap, a command) and nothing
 else, what each command changed, the context menu opened by the Menu key and by Shift+F10 with
@@ -19,7 +20,9 @@ def where_am_i(count_and_band):
 
 
 def check(orca):
-    # At start the focus is in the maximum field: its name, then the text whole.
+    # The window is named as a dialog, then the focus is in the maximum field: its name, then
+    # the text whole.
+    orca.expect(re.compile(r"Velmora SMS -  www\.velmora\.example dialog .*"))
     orca.expect("Numero massimo di caratteri text.")
     orca.expect("160.")
 

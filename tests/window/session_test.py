@@ -71,6 +71,8 @@ class GnomeClient(dbus.service.Object):
     def __init__(self, bus, calls):
         super().__init__(bus, GnomeClientPath)
         self.calls = calls
+        # Runs before an answer to EndSessionResponse goes back.
+        self.before_answer = None
 
     @dbus.service.signal("org.gnome.SessionManager.ClientPrivate", signature="u")
     def QueryEndSession(self, flags):
@@ -91,6 +93,8 @@ class GnomeClient(dbus.service.Object):
     @dbus.service.method("org.gnome.SessionManager.ClientPrivate", in_signature="bs", out_signature="")
     def EndSessionResponse(self, ok, reason):
         self.calls.add("EndSessionResponse", bool(ok), str(reason))
+        if self.before_answer:
+            self.before_answer()
 
 
 class GnomeManager(dbus.service.Object):
@@ -317,6 +321,33 @@ class Test:
         manager.client.remove_from_connection()
         manager.remove_from_connection()
 
+    def displayGoes(self, bus):
+        """GNOME Shell, the compositor, is gone a few milliseconds after the program agreed to
+        the end: the program ends with 0 all the same, and says nothing. Weston plays the
+        shell, killed while the program waits for its answer to go out."""
+        calls = Calls()
+        manager = GnomeManager(bus, calls)
+        name = dbus.service.BusName("org.gnome.SessionManager", bus)
+        start = time.monotonic()
+        program = Program(self.args, self.runtime)
+        if self.check(calls.wait(start, "RegisterClient", 30) is not None, "display goes: no registration"):
+            pump(1)
+            weston = "weston .*--socket=%s( |$)" % os.environ["WAYLAND_DISPLAY"]
+
+            def killWeston():
+                subprocess.run(["pkill", "-KILL", "-f", weston])
+                time.sleep(0.2)
+
+            manager.client.before_answer = killWeston
+            manager.client.EndSession(dbus.UInt32(0))
+            status = program.wait(10)
+            self.check(status == 0, "display goes: the program ended with %r" % status)
+        err = program.end()[1]
+        self.check(err.strip() == "", "display goes: the program said: " + err)
+        name.get_bus().release_name("org.gnome.SessionManager")
+        manager.client.remove_from_connection()
+        manager.remove_from_connection()
+
     def portalQuery(self, calls, portal, wanted_reason, patience=0.0):
         end = time.monotonic() + patience
         while True:
@@ -448,6 +479,9 @@ def main():
         for case in (test.gnome, test.portal):
             case(bus)
         test.nothing()
+        # The compositor does not come back.
+        if args.wayland:
+            test.displayGoes(bus)
     except (Failed, subprocess.SubprocessError) as error:
         test.check(False, str(error))
     platform = "wayland" if args.wayland else "x11"

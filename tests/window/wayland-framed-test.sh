@@ -1,6 +1,6 @@
 #!/bin/sh
 # The program on a compositor that draws the windows' frames itself (sway, headless, with
-# pixman): it asks for the compositor's frame, draws none of its own, loads no EGL driver,
+# pixman): it stays a Wayland client, asks for the compositor's frame, draws none of its own, loads no EGL driver,
 # and says nothing on stderr. sway refuses to run as root, so as root both run as nobody,
 # the program copied where nobody can read it.
 # usage: wayland-framed-test.sh PROGRAM
@@ -37,10 +37,16 @@ waitFor 60 socketUp || { cat "$work/sway.log" >&2; fail "sway did not start"; }
 
 : >"$log"
 chmod 666 "$log"
-$asUser env XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
-    WAYLAND_DEBUG=client "$program" 2>"$log" </dev/null &
+# As a Wayland session starts it: the session's type says Wayland, and no platform is chosen.
+# Launched as GNOME 43 launches, with the X11 start-up id alone, which ends the launch's busy
+# pointer only once the window is activated with it as its token.
+$asUser env -u QT_QPA_PLATFORM -u XDG_ACTIVATION_TOKEN XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+    XDG_SESSION_TYPE=wayland DESKTOP_STARTUP_ID=velmora-launch-1 WAYLAND_DEBUG=client "$program" 2>"$log" </dev/null &
 client=$!
 waitFor 60 logHas "$log" '-> wl_surface@[0-9]+\.commit' || fail "no window came up"
+waitFor 30 logHas "$log" '-> xdg_activation_v1@[0-9]+\.activate\("velmora-launch-1", wl_surface@' ||
+    fail "the start-up sequence not completed: $(grep xdg_activation "$log")"
+[ "$(grep -c 'xdg_activation_v1@[0-9]*\.activate' "$log")" -eq 1 ] || fail "activated more than once"
 # Mode 2 is server-side.
 waitFor 30 logHas "$log" 'zxdg_toplevel_decoration_v1@[0-9]+\.configure\(2\)' || fail "no frame of the compositor's"
 sleep 0.5
