@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -53,6 +54,20 @@ QDBusMessage methodCall(const char *service, const QString &path, const char *in
 QDBusMessage portalCall(const char *method)
 {
     return methodCall(PortalService, QString::fromLatin1(PortalPath), InhibitInterface, method);
+}
+
+QString newToken()
+{
+    return QStringLiteral("velmora%1").arg(QRandomGenerator::global()->generate());
+}
+
+// The portal answers on a request object whose path follows from the token; its signal is
+// watched before the call, so that a quick answer is not missed.
+QString requestPath(const QString &token)
+{
+    QString sender = bus().baseService().mid(1);
+    sender.replace(u'.', u'_');
+    return QStringLiteral("%1/request/%2/%3").arg(QString::fromLatin1(PortalPath), sender, token);
 }
 
 } // namespace
@@ -172,13 +187,8 @@ void SessionService::answerGnome(bool ok, const QString &reason)
 
 void SessionService::createMonitor(const QString &window)
 {
-    // The portal's answer comes on a request object whose path follows from the token; its
-    // signal is watched before the call, so that a quick answer is not missed.
-    const QString token = QStringLiteral("velmora%1").arg(QRandomGenerator::global()->generate());
-    QString sender = bus().baseService().mid(1);
-    sender.replace(u'.', u'_');
-    monitorRequest_ = std::make_unique<PortalRequest>(
-        PortalService, QStringLiteral("%1/request/%2/%3").arg(QString::fromLatin1(PortalPath), sender, token), RequestInterface);
+    const QString token = newToken();
+    monitorRequest_ = std::make_unique<PortalRequest>(PortalService, requestPath(token), RequestInterface);
     connect(monitorRequest_.get(), &PortalRequest::Response, this, &SessionService::monitorCreated);
     inhibit_ = std::make_unique<PortalInhibit>(PortalService, QString::fromLatin1(PortalPath), InhibitInterface);
     connect(inhibit_.get(), &PortalInhibit::StateChanged, this, &SessionService::portalStateChanged);
@@ -248,21 +258,41 @@ void SessionService::answerPortalQuery()
         respond();
         return;
     }
-    QDBusMessage call = portalCall("Inhibit");
-    call << window_ << InhibitLogout << QVariantMap{{QStringLiteral("reason"), openMessagesReason(open)}};
     // The inhibition is in place before the portal hears that the query is answered, which it
-    // does within the second whatever becomes of the inhibition.
+    // does within the second whatever becomes of the inhibition. The frontend answers the call
+    // at once and hands the inhibition to its backend only afterwards: the request's Response
+    // says when the backend holds it.
+    const QString token = newToken();
+    auto answered = std::make_shared<bool>(false);
+    auto once = [respond, answered] {
+        if (!std::exchange(*answered, true))
+            respond();
+    };
+    auto *request = new PortalRequest(PortalService, requestPath(token), RequestInterface);
+    request->setParent(this);
+    connect(request, &PortalRequest::Response, request, [once, request] {
+        once();
+        request->deleteLater();
+    });
+    QTimer::singleShot(InhibitPatienceMs, request, [once, request] {
+        once();
+        request->deleteLater();
+    });
+    QDBusMessage call = portalCall("Inhibit");
+    call << window_ << InhibitLogout
+         << QVariantMap{{QStringLiteral("reason"), openMessagesReason(open)}, {QStringLiteral("handle_token"), token}};
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call, InhibitPatienceMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, respond](QDBusPendingCallWatcher *finished) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, once](QDBusPendingCallWatcher *finished) {
         finished->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-        if (!reply.isError()) {
-            inhibition_ = reply.value();
-            // The session may have gone on while the answer came.
-            if (sessionState_ == Running)
-                releaseInhibition();
+        if (reply.isError()) {
+            once();
+            return;
         }
-        respond();
+        inhibition_ = reply.value();
+        // The session may have gone on while the answer came.
+        if (sessionState_ == Running)
+            releaseInhibition();
     });
 }
 
