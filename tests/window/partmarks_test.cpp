@@ -1,9 +1,9 @@
 // The marks where each SMS part after the first begins, in a slot of its own and in the real
 // window: at the parts the analysis counts, following every edit, display only, readable in
 // a light and a dark palette, drawn with the marks on characters outside GSM.
-#include "window/messagearea.h"
-#include "window/nongsmmarks.h"
-#include "window/partmarks.h"
+#include "window/message/messagearea.h"
+#include "window/marks/nongsmmarks.h"
+#include "window/marks/partmarks.h"
 #include "window_test_support.h"
 
 #include "logic/parts.h"
