@@ -183,7 +183,8 @@ void Form1::createControls()
 
         // The marks go on while the slot is still empty, before its start-up text.
         s.Buffer = new MessageArea(i + 1, this);
-        s.Label1 = new CountBox(i + 1, s.Buffer, this);
+        s.Label1 = new CountBox(i + 1, *s.Buffer, this);
+        connect(s.Label1, &CountBox::slotDescribed, s.Buffer, &MessageArea::describeAs);
         frameLabel(s.Label1, fromTwips(0, slotTop(i) + 360, 495, 285),
                    QColor(velmora::Green.red, velmora::Green.green, velmora::Green.blue));
         // The children keep the order in which a screen reader walks them: caption, count, slot.
