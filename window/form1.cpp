@@ -264,12 +264,10 @@ void Form1::connectEvents()
         });
     connect(this, &Form1::firstShown, this, &Form1::openDictionary);
     connect(this, &Form1::firstShown, sessionEnd_, &SessionEnd::windowStands);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        for (const Slot &s : slots_) {
-            if (now == s.Buffer)
-                editing_ = s.Buffer;
-        }
-    });
+    // The slot's own signal, not the application's focus change, which also comes while the
+    // window's children are being taken down.
+    for (const Slot &s : slots_)
+        connect(s.Buffer, &MessageArea::focused, this, [this, area = s.Buffer] { editing_ = area; });
 }
 
 template <typename Handler>

@@ -114,6 +114,7 @@ void MessageArea::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
     keepCaretLayout();
+    emit focused();
 }
 
 void MessageArea::focusOutEvent(QFocusEvent *event)

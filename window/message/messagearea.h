@@ -77,6 +77,10 @@ public:
     // A misspelled word, as the marks show it, is "invalid:spelling" to a screen reader.
     QString attributesAt(int offset, int *from, int *to) const override;
 
+signals:
+    // The slot took the keyboard focus.
+    void focused();
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     // Every paste and drop comes through these.
