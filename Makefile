@@ -17,6 +17,8 @@
 #   make bench-gnome    start-up to the first frame and memory 3 s in beside a bare window, in a
 #                       headless GNOME 43 session, through its Xwayland as the program goes there
 #                       and natively on Wayland
+#   make bench-hung-bus the time to the window with a session bus that never answers, beside a
+#                       bare Qt window's
 #   make bench-window   the window with slots of 100,000 and 1,000,000 characters, the memory a
 #                       slot keeps once scrolled through, idle CPU with the caret in a long
 #                       paragraph in many scripts, each beside a bare edit, the maximum field
@@ -36,7 +38,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
-.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-gnome bench-window bench-spelling \
+.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-hung-bus bench-gnome bench-window bench-spelling \
 	monkey monkey-ci monkey-build test-windows
 
 all: build
@@ -81,6 +83,11 @@ bench-startup: configure
 	XDG_RUNTIME_DIR=$(abspath $(BUILD))/bench-runtime scripts/with-xvfb 1280x1024x24 \
 		$(BUILD)/bin/startup-probe $(STARTUP_RUNS) $(IDLE_SECONDS) $(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms \
 		$(BUILD)/bin/velmora-sms-without-dictionary
+
+# A session bus that never answers: the program's time to its window beside a bare Qt window's.
+bench-hung-bus: configure
+	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window
+	sh bench/startup/hung-bus.sh $(BUILD)/bin/velmora-sms $(BUILD)/bin/bare-window scripts/with-xvfb
 
 bench-startup-wayland: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window wayland-startup-probe

@@ -5,38 +5,6 @@
 // counting, blinking and clean-up. Each toolkit signal runs its handler, after which every
 // count box settles on what the handler left it; the only handler the window keeps for
 // itself is the close question, Form_QueryUnload.
-//
-// The other parts of window/:
-//   messagearea.h     one slot's text area: its text as the logic reads it, the program's
-//                     assignments as undo steps, its marks and its context menu;
-//   countbox.h        one slot's count box: the count shown whole or in short, its colour,
-//                     its words for the tooltip and a screen reader;
-//   accessibility.h   what a screen reader is told beyond Qt's own: spoken lines, words
-//                     worked out when read, the maximum read whole, the menu keys;
-//   captionfit.h      the font size at which every fixed-size caption fits its control,
-//                     and what a count box can show of its count;
-//   keys.h            the keys the controls take as on the desktop;
-//   fieldpaste.h      a paste into the maximum that brings no text, which changes nothing;
-//   slotedits.h       the local edits by which an assignment changes a slot;
-//   nongsmmarks.h     the marks on a slot's characters outside GSM, and its count of
-//                     line separators;
-//   partmarks.h       the marks where each SMS part after the first begins;
-//   textmarks.h       how a kind of mark is drawn over a slot's painted text;
-//   spelling.h        the Hunspell dictionaries and the checker that every slot shares;
-//   slotspelling.h    one slot's words checked in short slices, and its misspelled runs;
-//   spellingmarks.h   the red wave under a misspelled word;
-//   spellingentries.h the spelling's entries in a slot's context menu;
-//   smsdescription.h  the words of a count box's tooltip and accessible descriptions;
-//   sessionend.h      a logout asked about once, the desktop's way: through its session
-//                     service on D-Bus (sessionservice.h), or the close question through
-//                     XSMP (Qt's, or xsmpclient.h's where Qt speaks none);
-//   desktopsession.h  what the session offers, looked at before Qt starts;
-//   platform.h        what differs between window systems (the task bar, the title-bar
-//                     text colour, the quit after the close);
-//   application.h     the QApplication, which says in one line what is missing where no
-//                     display opens;
-//   translation.h     Qt's own Italian texts, the slots' context menus among them;
-//   main.cpp          the program: the window icon, then Form1 shown.
 
 #include "logic/controls.h"
 #include "logic/handlers.h"

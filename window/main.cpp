@@ -1,9 +1,9 @@
 #include "resources/velmora-sms-icon.h"
-#include "window/application.h"
-#include "window/desktopsession.h"
+#include "window/app/application.h"
+#include "window/session/desktopsession.h"
 #include "window/form1.h"
-#include "window/platform.h"
-#include "window/translation.h"
+#include "window/platform/platform.h"
+#include "window/app/translation.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -13,9 +13,9 @@
 //     over a whole slot.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
-#include "window/messagearea.h"
-#include "window/slotspelling.h"
-#include "window/spelling.h"
+#include "window/message/messagearea.h"
+#include "window/spelling/slotspelling.h"
+#include "window/spelling/spelling.h"
 
 #include "logic/words.h"
 #include "tests/support/slots.h"

@@ -7,11 +7,11 @@
 // it brings back. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // bench/window/bridge-on.sh runs it on xcb with Qt's accessibility bridge on, as a screen reader or
 // any other AT-SPI client turns it on, where every edit also goes out as AT-SPI events.
-#include "window/countbox.h"
+#include "window/message/countbox.h"
 #include "window/form1.h"
-#include "window/messagearea.h"
-#include "window/slotspelling.h"
-#include "window/spelling.h"
+#include "window/message/messagearea.h"
+#include "window/spelling/slotspelling.h"
+#include "window/spelling/spelling.h"
 
 #include "tests/support/slots.h"
 

@@ -2,7 +2,7 @@
 // changes of the slot being edited, what a command changed), the maximum field's text in one
 // attribute run, and the context menu from Shift+F10 and the Menu key with its first entry
 // active. Orca itself is checked by orca-test; this is the same through Qt's interfaces.
-#include "window/accessibility.h"
+#include "window/accessibility/accessibility.h"
 #include "window/form1.h"
 #include "window_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "window/application.h"
+#include "window/app/application.h"
 
 #include <QTest>
 

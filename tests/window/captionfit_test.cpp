@@ -1,7 +1,7 @@
 // The caption size search against trying every step down, on made-up fills and on the
 // window's own captions under several desktop fonts.
 
-#include "window/captionfit.h"
+#include "window/controls/captionfit.h"
 #include "window/form1.h"
 #include "window_test_support.h"
 

@@ -2,7 +2,7 @@
 // palette, and Qt's own texts in Italian.
 #include "window/form1.h"
 #include "window_test_support.h"
-#include "window/translation.h"
+#include "window/app/translation.h"
 
 #include <QAction>
 #include <QApplication>

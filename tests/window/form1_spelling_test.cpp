@@ -2,9 +2,9 @@
 // once the caret leaves it, the start-up texts are not checked, and a window that finds no
 // dictionary marks nothing.
 #include "window/form1.h"
-#include "window/messagearea.h"
-#include "window/slotspelling.h"
-#include "window/spelling.h"
+#include "window/message/messagearea.h"
+#include "window/spelling/slotspelling.h"
+#include "window/spelling/spelling.h"
 #include "window_test_support.h"
 
 #include <QContextMenuEvent>

@@ -4,11 +4,11 @@
 // (every glyph keeps its coverage, a colour emoji its colours); the caret shows at every
 // position of a marked text; a part's badge shows whole beside the line where its part begins.
 // The fonts are those of a private fontconfig (Liberation Sans, DejaVu Sans, Noto Color Emoji).
-#include "window/messagearea.h"
-#include "window/partmarks.h"
-#include "window/slotspelling.h"
-#include "window/spelling.h"
-#include "window/spellingmarks.h"
+#include "window/message/messagearea.h"
+#include "window/marks/partmarks.h"
+#include "window/spelling/slotspelling.h"
+#include "window/spelling/spelling.h"
+#include "window/marks/spellingmarks.h"
 #include "window_test_support.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // when each is offered, what the copy puts on the clipboard and leaves alone, and what the
 // split does to the slots, their counts, marks and undo histories.
 #include "window/form1.h"
-#include "window/messagearea.h"
-#include "window/messagemenu.h"
-#include "window/nongsmmarks.h"
-#include "window/translation.h"
+#include "window/message/messagearea.h"
+#include "window/message/messagemenu.h"
+#include "window/marks/nongsmmarks.h"
+#include "window/app/translation.h"
 #include "window_test_support.h"
 
 #include "logic/startup.h"

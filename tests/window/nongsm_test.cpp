@@ -1,7 +1,7 @@
 // The characters outside GSM in the real window: their marks in each slot, the context-menu
 // entry "Sostituisci i caratteri non GSM", and the tooltip line on what it would save.
 #include "window/form1.h"
-#include "window/nongsmmarks.h"
+#include "window/marks/nongsmmarks.h"
 #include "window_test_support.h"
 
 #include "logic/startup.h"

@@ -164,6 +164,8 @@ class Portal(dbus.service.Object):
     def Inhibit(self, window, flags, options, sender):
         request = self.request(sender, options)
         self.calls.add("Inhibit", int(flags), str(options.get("reason", "")), request.path)
+        # The frontend's Response says that its backend holds the inhibition.
+        GLib.timeout_add(20, lambda: request.Response(0, dbus.Dictionary({}, signature="sv")) and False)
         return dbus.ObjectPath(request.path)
 
     @dbus.service.method("org.freedesktop.portal.Inhibit", in_signature="o", out_signature="")

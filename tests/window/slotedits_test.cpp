@@ -1,7 +1,7 @@
 // The local edits that turn a slot's document into a new text, checked on plain strings:
 // applied to the document's text they must make it read as the new text; and where a
 // caret lands through them.
-#include "window/slotedits.h"
+#include "window/text/slotedits.h"
 
 #include <QString>
 #include <QtTest>

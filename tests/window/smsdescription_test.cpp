@@ -1,4 +1,4 @@
-#include "window/smsdescription.h"
+#include "window/message/smsdescription.h"
 
 #include "logic/lookalikes.h"
 #include "logic/sms.h"

@@ -1,9 +1,9 @@
 // Spelling on Debian's hunspell-it: the words found misspelled and their suggestions, the
 // dictionaries found and chosen, the personal word list read and never written, and a slot's
 // checking as its text is edited, word by word and each word once until it changes.
-#include "window/slotspelling.h"
-#include "window/spelling.h"
-#include "window/spellingentries.h"
+#include "window/spelling/slotspelling.h"
+#include "window/spelling/spelling.h"
+#include "window/spelling/spellingentries.h"
 
 #include "logic/startup.h"
 

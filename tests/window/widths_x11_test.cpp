@@ -3,7 +3,7 @@
 // real X server at the scale factor the test is started with. The tooltip's words are the
 // box's accessible description with line breaks added, and that keeps its lines.
 #include "window/form1.h"
-#include "window/translation.h"
+#include "window/app/translation.h"
 #include "window_test_support.h"
 
 #include <QApplication>
