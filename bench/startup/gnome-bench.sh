@@ -14,7 +14,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 cp "$build/bin/bare-window" "$build/bin/velmora-sms-without-dictionary" "$root/bench/startup/gnome_startup.py" "$work/"
 # As root the session runs as nobody.
 chmod -R a+rX "$work"
-XDG_DATA_DIRS="$work/prefix/share:/usr/local/share:/usr/share" "$root/scripts/with-gnome" \
+# GIO takes a desktop file only where its Exec is on PATH.
+XDG_DATA_DIRS="$work/prefix/share:/usr/local/share:/usr/share" PATH="$work/prefix/bin:$PATH" "$root/scripts/with-gnome" \
     /usr/bin/python3 "$work/gnome_startup.py" "$runs" \
     "bare-window=$work/bare-window:xcb" "velmora-sms=$work/prefix/bin/velmora-sms" \
     "velmora-sms-without-dictionary=$work/velmora-sms-without-dictionary" \

@@ -31,6 +31,7 @@ mkdir -m 777 "$work/pictures"
 mkdir -p "$pictures"
 rm -rf "$pictures"/*.png "$pictures"/*.err "$pictures"/logs-*
 
+# GIO takes a desktop file only where its Exec is on PATH.
 inGnome() {
     scale=$1
     shift
