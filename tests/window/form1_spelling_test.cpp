@@ -1,6 +1,6 @@
 // The spelling in the real window, on Debian's hunspell-it: a word typed misspelled is marked
-// once the caret leaves it, the start-up texts are not checked, and a window that finds no
-// dictionary marks nothing.
+// once the caret or the focus leaves it, the start-up texts are not checked, and a window that
+// finds no dictionary marks nothing.
 #include "window/form1.h"
 #include "window/message/messagearea.h"
 #include "window/spelling/slotspelling.h"
@@ -50,6 +50,8 @@ private slots:
     void cleanup();
 
     void typedMisspellingMarkedOnceLeft();
+    void typedMisspellingMarkedOnceFocusLeaves_data();
+    void typedMisspellingMarkedOnceFocusLeaves();
     void startupTextsUnchecked();
     void suggestionInOneUndoStep_data();
     void suggestionInOneUndoStep();
@@ -120,6 +122,50 @@ void Form1SpellingTest::typedMisspellingMarkedOnceLeft()
     QVERIFY(from <= 3 && to == 12);
     QVERIFY(!text->attributes(16, &from, &to).contains(QStringLiteral("invalid")));
     QCOMPARE(from, 16);
+}
+
+void Form1SpellingTest::typedMisspellingMarkedOnceFocusLeaves_data()
+{
+    QTest::addColumn<bool>("byTab");
+    QTest::newRow("Tab to the next slot") << true;
+    QTest::newRow("a click in another slot") << false;
+}
+
+// The caret stays just after the last word typed, but the slot no longer has the focus, so
+// the word is no longer being typed: its mark shows, and a screen reader reads it.
+void Form1SpellingTest::typedMisspellingMarkedOnceFocusLeaves()
+{
+    QFETCH(bool, byTab);
+    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QPlainTextEdit *slot0 = slot(0);
+    slot0->setFocus();
+    replacing(QStringLiteral("Ciao Zqxwv")).simulate(slot0);
+    QVERIFY(settled(slot0));
+    QCOMPARE(markedWords(slot0), QStringList());
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(slot0)->textInterface();
+    QVERIFY(text);
+    int from = -1;
+    int to = -1;
+    QVERIFY(!text->attributes(7, &from, &to).contains(QStringLiteral("invalid")));
+
+    if (byTab)
+        QTest::keyClick(slot0, Qt::Key_Tab);
+    else
+        QTest::mouseClick(slot(3)->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTRY_VERIFY(slot(byTab ? 1 : 3)->hasFocus());
+    QCOMPARE(slot0->textCursor().position(), 10);
+    QVERIFY(settled(slot0));
+    QCOMPARE(markedWords(slot0), QStringList{QStringLiteral("Zqxwv")});
+    QVERIFY(text->attributes(7, &from, &to).endsWith(QStringLiteral("invalid:spelling;")));
+    QCOMPARE(QList<int>({from, to}), QList<int>({5, 10}));
+    QVERIFY(!text->attributes(2, &from, &to).contains(QStringLiteral("invalid")));
+
+    // Back in the slot with the caret where it was, nothing is being typed until a key is.
+    slot0->setFocus();
+    QCOMPARE(markedWords(slot0), QStringList{QStringLiteral("Zqxwv")});
+    QTest::keyClicks(slot0, QStringLiteral("k"));
+    QVERIFY(settled(slot0));
+    QCOMPARE(markedWords(slot0), QStringList());
 }
 
 void Form1SpellingTest::startupTextsUnchecked()

@@ -74,6 +74,7 @@ private slots:
     void editChecksOnlyTheWordsAroundIt();
     void editsWhileMarksAreOff();
     void typedWordWaitsForTheCaret();
+    void typedWordMarkedOnceTheFocusLeaves();
     void startupTextNotChecked();
     void menuOnAMisspelledWord();
     void menuWithNothingToSuggest();
@@ -346,6 +347,7 @@ void SpellingTest::typedWordWaitsForTheCaret()
 {
     QTextDocument document(u"domani alle "_qs);
     SlotSpelling spelling(&document, &italian_, QString());
+    spelling.setFocused(true);
     QVERIFY(settled(spelling));
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
@@ -368,6 +370,37 @@ void SpellingTest::typedWordWaitsForTheCaret()
     cursor.insertText(u"propio "_qs);
     QVERIFY(settled(spelling));
     QCOMPARE(markedWords(document, spelling), (QStringList{u"propio"_qs, u"otot"_qs}));
+}
+
+// Only a slot with the focus has a word being typed.
+void SpellingTest::typedWordMarkedOnceTheFocusLeaves()
+{
+    QTextDocument document(u"domani alle "_qs);
+    SlotSpelling spelling(&document, &italian_, QString());
+    spelling.setFocused(true);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    spelling.setCaret(cursor.position());
+    cursor.insertText(u"otot"_qs);
+    spelling.setCaret(cursor.position());
+    QVERIFY(settled(spelling));
+    QVERIFY(spelling.marksIn(0, 100).empty());
+    QSignalSpy changed(&spelling, &SlotSpelling::marksChanged);
+    spelling.setFocused(false);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first(), (QVariantList{12, 16}));
+    QCOMPARE(markedWords(document, spelling), QStringList{u"otot"_qs});
+    QCOMPARE(spelling.markAt(16), (SlotSpelling::Run{12, 16}));
+    // The focus back, the caret unmoved: the word stays marked until it is edited.
+    spelling.setFocused(true);
+    QCOMPARE(markedWords(document, spelling), QStringList{u"otot"_qs});
+
+    // An edit at the caret of a slot without the focus, as a command's, is marked at once.
+    spelling.setFocused(false);
+    cursor.insertText(u" propio"_qs);
+    spelling.setCaret(cursor.position());
+    QVERIFY(settled(spelling));
+    QCOMPARE(markedWords(document, spelling), (QStringList{u"otot"_qs, u"propio"_qs}));
 }
 
 void SpellingTest::startupTextNotChecked()

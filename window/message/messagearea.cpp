@@ -90,6 +90,7 @@ void MessageArea::checkSpelling(const SpellChecker &checker)
     connect(this, &QPlainTextEdit::cursorPositionChanged, spelling_, [this] { spelling_->setCaret(textCursor().position()); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MessageArea::tellSpellingView);
     connect(spelling_, &SlotSpelling::marksChanged, this, &MessageArea::spellingMarksChanged);
+    tellSpellingFocus();
     tellSpellingView();
 }
 
@@ -119,6 +120,13 @@ QString MessageArea::attributesAt(int offset, int *from, int *to) const
         }
     }
     return {};
+}
+
+// A menu over the slot takes the keyboard for a while, and the slot keeps the focus.
+void MessageArea::tellSpellingFocus()
+{
+    if (spelling_)
+        spelling_->setFocused(hasFocus());
 }
 
 void MessageArea::spellingMarksChanged(int from, int to)
@@ -213,12 +221,14 @@ void MessageArea::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
     keepCaretLayout();
+    tellSpellingFocus();
 }
 
 void MessageArea::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
     keepCaretLayout();
+    tellSpellingFocus();
 }
 
 velmora::SlotText MessageArea::slotText() const

@@ -100,6 +100,7 @@ private:
     void keepCaretLayout();
     void spellingMarksChanged(int from, int to);
     void tellSpellingView();
+    void tellSpellingFocus();
     textmarks::View markView(const QRect &area) const;
     void holdDrawnLayouts(const QRect &area);
     void releaseLayouts(QPainter &painter);
