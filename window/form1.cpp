@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -107,19 +106,8 @@ void Form1::checkSpelling()
 {
     spellChecker_ = new SpellChecker(this);
     spellingEntries_ = std::make_unique<SpellingEntries>(*spellChecker_, *dictionaries_);
-    for (SlotIndex i = 0; i < SlotCount; ++i) {
-        MessageArea *area = slot(i).Buffer;
-        area->checkSpelling(*spellChecker_);
-        area->menu().addLeadingEntries([this, area, i](QMenu &menu, const MessageMenu::Place &place) {
-            spellingEntries_->addWordEntries(menu, *area->spelling(), place.cursor.position(),
-                                             [this, i](int from, int to, const QString &suggestion) {
-                                                 runCommand([this, i, from, to, &suggestion] {
-                                                     slot(i).Buffer->replace(from, to, suggestion);
-                                                 });
-                                             });
-        });
-        area->menu().addTrailingEntries([this](QMenu &menu, const MessageMenu::Place &) { spellingEntries_->addSettings(menu); });
-    }
+    for (const Slot &s : slots_)
+        s.Buffer->checkSpelling(*spellChecker_, *spellingEntries_);
 }
 
 // Opening the Italian dictionary takes tens of milliseconds, which start-up would wait for.

@@ -5,6 +5,7 @@
 #include "window/marks/partmarks.h"
 #include "window/text/slotedits.h"
 #include "window/spelling/slotspelling.h"
+#include "window/spelling/spellingentries.h"
 #include "window/marks/spellingmarks.h"
 #include "window/text/slottext.h"
 
@@ -82,9 +83,14 @@ void MessageArea::resizeEvent(QResizeEvent *event)
     tellSpellingView();
 }
 
-void MessageArea::checkSpelling(const SpellChecker &checker)
+void MessageArea::checkSpelling(const SpellChecker &checker, const SpellingEntries &entries)
 {
     spelling_ = new SlotSpelling(document(), &checker, document()->toPlainText(), this);
+    menu_->addLeadingEntries([this, &entries](QMenu &menu, const MessageMenu::Place &place) {
+        entries.addWordEntries(menu, *spelling_, place.cursor.position(),
+                               [this](int from, int to, const QString &suggestion) { replace(from, to, suggestion); });
+    });
+    menu_->addTrailingEntries([&entries](QMenu &menu, const MessageMenu::Place &) { entries.addSettings(menu); });
     spellingMarks_ = std::make_unique<SpellingMarks>(*spelling_);
     layers_.push_back(spellingMarks_.get());
     connect(this, &QPlainTextEdit::cursorPositionChanged, spelling_, [this] { spelling_->setCaret(textCursor().position()); });

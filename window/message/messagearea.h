@@ -19,6 +19,7 @@ class PartMarks;
 class QContextMenuEvent;
 class SlotSpelling;
 class SpellChecker;
+class SpellingEntries;
 class SpellingMarks;
 class QFocusEvent;
 class QImage;
@@ -57,9 +58,10 @@ public:
 
     const PartMarks &partMarks() const { return *partMarks_; }
 
-    // Checks the slot's spelling from now on, against `checker`, which outlives the slot,
-    // and marks its misspelled words; the slot holds its start-up text now.
-    void checkSpelling(const SpellChecker &checker);
+    // Checks the slot's spelling from now on, against `checker`, marks its misspelled words
+    // and puts `entries` in its context menu; both are shared by every slot and outlive it.
+    // The slot holds its start-up text now.
+    void checkSpelling(const SpellChecker &checker, const SpellingEntries &entries);
     // None until checkSpelling.
     const SlotSpelling *spelling() const { return spelling_; }
     MessageMenu &menu() { return *menu_; }
