@@ -1,12 +1,15 @@
 // Spelling on Debian's hunspell-it: the words found misspelled and their suggestions, the
 // dictionaries found and chosen, the personal word list read and never written, and a slot's
 // checking as its text is edited, word by word and each word once until it changes.
+#include "window/message/messagearea.h"
 #include "window/spelling/slotspelling.h"
 #include "window/spelling/spelling.h"
 #include "window/spelling/spellingentries.h"
 
 #include "logic/startup.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -433,48 +437,90 @@ QStringList entryTexts(const QMenu &menu)
     return texts;
 }
 
+QStringList spellingEntryNames(const QMenu &menu)
+{
+    QStringList names;
+    for (const QAction *action : menu.actions()) {
+        if (action->objectName().startsWith(u"spelling"_qs))
+            names.append(action->objectName());
+    }
+    return names;
+}
+
+// A slot that checks its spelling from its empty start, holding `text` as the user's, shown
+// with the focus.
+std::unique_ptr<MessageArea> checkedSlot(const SpellChecker &checker, const SpellingEntries &entries,
+                                         const QString &text)
+{
+    auto area = std::make_unique<MessageArea>(1, nullptr);
+    area->checkSpelling(checker, entries);
+    area->setPlainText(text);
+    area->show();
+    area->activateWindow();
+    if (!QTest::qWaitForWindowActive(area.get()))
+        return nullptr;
+    area->setFocus();
+    return area;
+}
+
+// The slot's context menu as the Menu key opens it, with the caret at `position`.
+QMenu *openMenu(MessageArea &area, int position)
+{
+    QTextCursor caret = area.textCursor();
+    caret.setPosition(position);
+    area.setTextCursor(caret);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QCoreApplication::sendEvent(&area, &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
 } // namespace
 
+// The suggestions and "Ignora" above the toolkit's entries, the settings at the menu's end; a
+// suggestion takes the word's place in the slot.
 void SpellingTest::menuOnAMisspelledWord()
 {
     SpellChecker checker;
     const Dictionaries installed;
     QVERIFY(checker.open(installed, u"it_IT"_qs));
     const SpellingEntries entries(checker, installed);
-    QTextDocument document(u"domani alle otot, \u2018daccordo\u2019"_qs);
-    SlotSpelling spelling(&document, &checker, QString());
+    const QString typed = u"domani alle otot, \u2018daccordo\u2019 e propio"_qs;
+    const std::unique_ptr<MessageArea> area = checkedSlot(checker, entries, typed);
+    QVERIFY(area);
+    const SlotSpelling &spelling = *area->spelling();
     QVERIFY(settled(spelling));
 
-    struct Replaced {
-        int from = -1;
-        int to = -1;
-        QString suggestion;
-    } replaced;
-    const auto replace = [&replaced](int from, int to, const QString &suggestion) { replaced = {from, to, suggestion}; };
-    QMenu menu;
-    entries.addTo(menu, spelling, 14, replace);
-    const QStringList texts = entryTexts(menu);
+    QMenu *menu = openMenu(*area, 14);
+    QVERIFY(menu);
+    const QStringList texts = entryTexts(*menu);
     QCOMPARE(texts.value(0), u"otto"_qs);
     const auto ignoreAt = texts.indexOf(u"Ignora"_qs);
     QVERIFY(ignoreAt >= 1 && ignoreAt <= SpellChecker::MaxSuggestions);
-    QCOMPARE(texts.mid(ignoreAt), (QStringList{u"Ignora"_qs, u"-"_qs, u"Controllo ortografico"_qs, u"Lingua"_qs}));
-    menu.actions().first()->trigger();
-    QCOMPARE(replaced.from, 12);
-    QCOMPARE(replaced.to, 16);
-    QCOMPARE(replaced.suggestion, u"otto"_qs);
+    QCOMPARE(texts.value(ignoreAt + 1), u"-"_qs);
+    QCOMPARE(texts.mid(texts.size() - 3), (QStringList{u"-"_qs, u"Controllo ortografico"_qs, u"Lingua"_qs}));
+    const QStringList names = spellingEntryNames(*menu);
+    QCOMPARE(names.mid(ignoreAt - 1), (QStringList{u"spellingSuggestion"_qs, u"spellingIgnore"_qs, u"spellingCheck"_qs,
+                                                   u"spellingLanguage"_qs}));
+    menu->actions().first()->trigger();
+    menu->close();
+    QCOMPARE(area->toPlainText(), u"domani alle otto, \u2018daccordo\u2019 e propio"_qs);
+    QVERIFY(settled(spelling));
 
     // The closing quote stays outside the word and its replacement.
-    QMenu quoted;
-    entries.addTo(quoted, spelling, 22, replace);
-    quoted.actions().first()->trigger();
-    QCOMPARE(replaced.from, 19);
-    QCOMPARE(replaced.to, 27);
+    QMenu *quoted = openMenu(*area, 22);
+    QVERIFY(quoted);
+    const QString suggestion = checker.suggestions(u"daccordo"_qs).value(0);
+    QCOMPARE(quoted->actions().first()->text().replace(u"&&"_qs, u"&"_qs), suggestion);
+    quoted->actions().first()->trigger();
+    quoted->close();
+    QCOMPARE(area->toPlainText(), u"domani alle otto, \u2018"_qs + suggestion + u"\u2019 e propio"_qs);
+    QVERIFY(settled(spelling));
 
     // Off a misspelled word, only the switch and the languages.
-    QMenu elsewhere;
-    entries.addTo(elsewhere, spelling, 2, replace);
-    QCOMPARE(entryTexts(elsewhere), (QStringList{u"Controllo ortografico"_qs, u"Lingua"_qs}));
-    QMenu *languages = elsewhere.actions().last()->menu();
+    QMenu *elsewhere = openMenu(*area, 2);
+    QVERIFY(elsewhere);
+    QCOMPARE(spellingEntryNames(*elsewhere), (QStringList{u"spellingCheck"_qs, u"spellingLanguage"_qs}));
+    QMenu *languages = elsewhere->actions().last()->menu();
     QVERIFY(languages);
     QStringList checked;
     for (const QAction *language : languages->actions()) {
@@ -483,32 +529,54 @@ void SpellingTest::menuOnAMisspelledWord()
     }
     QCOMPARE(checked, QStringList{u"it_IT"_qs});
     QCOMPARE(languages->actions().size(), installed.languages().size());
-    QAction *check = elsewhere.actions().first();
-    QVERIFY(check->isCheckable() && check->isChecked());
+    QAction *check = elsewhere->findChild<QAction *>(u"spellingCheck"_qs);
+    QVERIFY(check && check->isCheckable() && check->isChecked());
     check->trigger();
     QVERIFY(!checker.isEnabled());
     QVERIFY(spelling.marksIn(0, 100).empty());
     check->trigger();
+    QVERIFY(checker.isEnabled());
+    QVERIFY(settled(spelling));
+    // Another language, and back, from the same menu.
+    const auto entryFor = [languages](const QString &language) {
+        const QList<QAction *> all = languages->actions();
+        const auto at =
+            std::find_if(all.begin(), all.end(), [&language](const QAction *a) { return a->text() == language; });
+        return at == all.end() ? nullptr : *at;
+    };
+    QVERIFY(entryFor(u"it_CH"_qs) && entryFor(u"it_IT"_qs));
+    entryFor(u"it_CH"_qs)->trigger();
+    QCOMPARE(checker.language(), u"it_CH"_qs);
+    entryFor(u"it_IT"_qs)->trigger();
+    QCOMPARE(checker.language(), u"it_IT"_qs);
+    elsewhere->close();
     QVERIFY(settled(spelling));
 
-    QMenu again;
-    entries.addTo(again, spelling, 14, replace);
-    again.actions().at(ignoreAt)->trigger();
+    const int propio = static_cast<int>(area->toPlainText().indexOf(u"propio"_qs));
+    QVERIFY(spelling.markAt(propio + 2));
+    QMenu *again = openMenu(*area, propio + 2);
+    QVERIFY(again);
+    QAction *ignore = again->findChild<QAction *>(u"spellingIgnore"_qs);
+    QVERIFY(ignore);
+    ignore->trigger();
+    again->close();
     QVERIFY(settled(spelling));
-    QVERIFY(!spelling.markAt(14));
+    QVERIFY(!spelling.markAt(propio + 2));
+    QVERIFY(checker.isCorrect(u"propio"_qs));
 }
 
 void SpellingTest::menuWithNothingToSuggest()
 {
     const Dictionaries installed;
     const SpellingEntries entries(italian_, installed);
-    QTextDocument document(u"qqqqqqqq"_qs);
-    SlotSpelling spelling(&document, &italian_, QString());
-    QVERIFY(settled(spelling));
-    QMenu menu;
-    entries.addTo(menu, spelling, 0, [](int, int, const QString &) { QFAIL("nothing to replace with"); });
-    QCOMPARE(entryTexts(menu).mid(0, 2), (QStringList{u"(nessun suggerimento)"_qs, u"Ignora"_qs}));
-    QVERIFY(!menu.actions().first()->isEnabled());
+    const std::unique_ptr<MessageArea> area = checkedSlot(italian_, entries, u"qqqqqqqq"_qs);
+    QVERIFY(area);
+    QVERIFY(settled(*area->spelling()));
+    QMenu *menu = openMenu(*area, 0);
+    QVERIFY(menu);
+    QCOMPARE(entryTexts(*menu).mid(0, 2), (QStringList{u"(nessun suggerimento)"_qs, u"Ignora"_qs}));
+    QVERIFY(!menu->actions().first()->isEnabled());
+    menu->close();
 }
 
 void SpellingTest::menuWithoutDictionary()
@@ -519,13 +587,16 @@ void SpellingTest::menuWithoutDictionary()
     SpellChecker checker;
     checker.open(none, Dictionaries::preferred(none.languages(), u"it_IT"_qs));
     const SpellingEntries entries(checker, none);
-    QTextDocument document(u"otot"_qs);
-    SlotSpelling spelling(&document, &checker, QString());
-    QMenu menu;
-    entries.addTo(menu, spelling, 2, [](int, int, const QString &) {});
-    QCOMPARE(menu.actions().size(), 1);
-    QVERIFY(!menu.actions().first()->isEnabled());
-    QVERIFY(menu.actions().first()->text().contains(u"hunspell-it"_qs));
+    const std::unique_ptr<MessageArea> area = checkedSlot(checker, entries, u"otot"_qs);
+    QVERIFY(area);
+    QMenu *menu = openMenu(*area, 2);
+    QVERIFY(menu);
+    QCOMPARE(spellingEntryNames(*menu), QStringList{u"spellingNoDictionary"_qs});
+    QAction *last = menu->actions().last();
+    QCOMPARE(last->objectName(), u"spellingNoDictionary"_qs);
+    QVERIFY(!last->isEnabled());
+    QVERIFY(last->text().contains(u"hunspell-it"_qs));
+    menu->close();
 }
 
 QTEST_MAIN(SpellingTest)
