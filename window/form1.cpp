@@ -11,7 +11,8 @@
 #include "window/platform/platform.h"
 #include "window/session/sessionend.h"
 #include "window/message/smsdescription.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 #include "window/spelling/spellingentries.h"
 
 #include "logic/split.h"

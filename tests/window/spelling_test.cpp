@@ -3,7 +3,8 @@
 // checking as its text is edited, word by word and each word once until it changes.
 #include "window/message/messagearea.h"
 #include "window/spelling/slotspelling.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 #include "window/spelling/spellingentries.h"
 
 #include "logic/startup.h"

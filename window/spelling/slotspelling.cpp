@@ -1,6 +1,6 @@
 #include "window/spelling/slotspelling.h"
 
-#include "window/spelling/spelling.h"
+#include "window/spelling/spellchecker.h"
 
 #include "logic/words.h"
 

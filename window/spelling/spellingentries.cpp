@@ -1,7 +1,8 @@
 #include "window/spelling/spellingentries.h"
 
 #include "window/spelling/slotspelling.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,4 +1,6 @@
-#include "window/spelling/spelling.h"
+#include "window/spelling/spellchecker.h"
+
+#include "window/spelling/dictionaries.h"
 
 #include "logic/words.h"
 
@@ -21,7 +23,6 @@ private:
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #if __has_include(<iconv.h>)
@@ -30,7 +31,6 @@ private:
 #endif
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -95,44 +95,6 @@ Case caseOf(const QString &word)
 }
 
 } // namespace
-
-QString Dictionaries::systemFolder()
-{
-    return QStringLiteral("/usr/share/hunspell");
-}
-
-Dictionaries::Dictionaries(QString folder)
-    : folder_(std::move(folder))
-{
-#ifndef VELMORA_HAVE_HUNSPELL
-    return;
-#endif
-    const QDir dir(folder_);
-    for (const QFileInfo &affix : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Readable, QDir::Name)) {
-        if (QFileInfo(dir.filePath(affix.completeBaseName() + QStringLiteral(".dic"))).isReadable())
-            languages_.append(affix.completeBaseName());
-    }
-}
-
-QString Dictionaries::preferred(const QStringList &languages, const QString &localeName)
-{
-    const auto firstOf = [&languages](const QString &language) -> QString {
-        const QString prefix = language + QLatin1Char('_');
-        for (const QString &installed : languages) {
-            if (installed == language || installed.startsWith(prefix))
-                return installed;
-        }
-        return {};
-    };
-    if (languages.contains(QStringLiteral("it_IT")))
-        return QStringLiteral("it_IT");
-    if (QString italian = firstOf(QStringLiteral("it")); !italian.isEmpty())
-        return italian;
-    if (languages.contains(localeName))
-        return localeName;
-    const QString language = localeName.section(QLatin1Char('_'), 0, 0);
-    return language.isEmpty() ? QString() : firstOf(language);
-}
 
 QString personalWordList(const QString &language)
 {
