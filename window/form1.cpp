@@ -82,15 +82,15 @@ QLabel *addCaption(QWidget *form, const QString &name, const QString &caption, c
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : Form1(Dictionaries::systemFolder(), parent)
+    : Form1(Dictionaries::systemFolders(), parent)
 {
 }
 
-Form1::Form1(const QString &dictionaryFolder, QWidget *parent)
+Form1::Form1(const QStringList &dictionaryFolders, QWidget *parent)
     : QWidget(parent)
     , questionRunner_([](QMessageBox &question) { question.exec(); })
     , announcer_(new accessibility::Announcer(this))
-    , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolder))
+    , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolders))
 {
     setUpWindow();
     createControls();

@@ -57,7 +57,7 @@ const QString Italian = QStringLiteral("it_IT");
 // hold, so that none is known to the checker yet.
 QString thousandWords()
 {
-    QFile list(Dictionaries::systemFolder() + QStringLiteral("/it_IT.dic"));
+    QFile list(Dictionaries().folderOf(Italian) + QStringLiteral("/it_IT.dic"));
     if (!list.open(QIODevice::ReadOnly))
         return {};
     const QStringList lines = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'));
@@ -148,8 +148,8 @@ void BM_CheckThousandWords(benchmark::State &state)
 void BM_CheckThousandWordsFloor(benchmark::State &state)
 {
     const std::u16string text = thousandWords().toStdU16String();
-    const QByteArray affix = (Dictionaries::systemFolder() + QStringLiteral("/it_IT.aff")).toUtf8();
-    const QByteArray words = (Dictionaries::systemFolder() + QStringLiteral("/it_IT.dic")).toUtf8();
+    const QByteArray affix = (Dictionaries().folderOf(Italian) + QStringLiteral("/it_IT.aff")).toUtf8();
+    const QByteArray words = (Dictionaries().folderOf(Italian) + QStringLiteral("/it_IT.dic")).toUtf8();
     std::unique_ptr<Hunspell> hunspell;
     for (auto _ : state) {
         state.PauseTiming();
@@ -293,7 +293,8 @@ public:
             count_ = bare_->count;
             return;
         }
-        form_ = std::make_unique<Form1>(window == 2 ? Dictionaries::systemFolder() : none_.path(), nullptr);
+        const QStringList folders = window == 2 ? Dictionaries::systemFolders() : QStringList{none_.path()};
+        form_ = std::make_unique<Form1>(folders, nullptr);
         form_->show();
         const SpellChecker *checker = form_->findChild<SpellChecker *>();
         while (window == 2 && !checker->isOpen())

@@ -62,7 +62,7 @@ private:
     // The slot's context menu, opened by the keyboard or by the mouse at `position`.
     QMenu *openMenu(int i, bool byKeyboard, int position);
     // Shown, its dictionary open where there is one.
-    bool showWith(const QString &folder);
+    bool showWith(const QStringList &folders);
     std::unique_ptr<QTemporaryDir> empty_;
 };
 
@@ -77,22 +77,22 @@ void Form1SpellingTest::cleanup()
     empty_.reset();
 }
 
-bool Form1SpellingTest::showWith(const QString &folder)
+bool Form1SpellingTest::showWith(const QStringList &folders)
 {
-    form_ = std::make_unique<Form1>(folder, nullptr);
+    form_ = std::make_unique<Form1>(folders, nullptr);
     form_->setQuestionRunner([](QMessageBox &box) { box.button(QMessageBox::No)->click(); });
     if (!showForm())
         return false;
     const SpellChecker *checker = form_->findChild<SpellChecker *>();
     QDeadlineTimer deadline(5000);
-    while (!checker->isOpen() && !Dictionaries(folder).languages().isEmpty() && !deadline.hasExpired())
+    while (!checker->isOpen() && !Dictionaries(folders).languages().isEmpty() && !deadline.hasExpired())
         QTest::qWait(5);
     return true;
 }
 
 void Form1SpellingTest::typedMisspellingMarkedOnceLeft()
 {
-    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QVERIFY(showWith(Dictionaries::systemFolders()));
     QCOMPARE(form_->findChild<SpellChecker *>()->language(), QStringLiteral("it_IT"));
     QPlainTextEdit *slot0 = slot(0);
     slot0->setFocus();
@@ -137,7 +137,7 @@ void Form1SpellingTest::typedMisspellingMarkedOnceFocusLeaves_data()
 void Form1SpellingTest::typedMisspellingMarkedOnceFocusLeaves()
 {
     QFETCH(bool, byTab);
-    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QVERIFY(showWith(Dictionaries::systemFolders()));
     QPlainTextEdit *slot0 = slot(0);
     slot0->setFocus();
     replacing(QStringLiteral("Ciao Zqxwv")).simulate(slot0);
@@ -171,7 +171,7 @@ void Form1SpellingTest::typedMisspellingMarkedOnceFocusLeaves()
 
 void Form1SpellingTest::startupTextsUnchecked()
 {
-    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QVERIFY(showWith(Dictionaries::systemFolders()));
     for (int i = 0; i < velmora::SlotCount; ++i) {
         QVERIFY(settled(slot(i)));
         QCOMPARE(area(slot(i))->spelling()->wordsChecked(), 0);
@@ -205,7 +205,7 @@ void Form1SpellingTest::suggestionInOneUndoStep_data()
 void Form1SpellingTest::suggestionInOneUndoStep()
 {
     QFETCH(bool, byKeyboard);
-    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QVERIFY(showWith(Dictionaries::systemFolders()));
     QPlainTextEdit *slot2 = slot(2);
     slot2->setFocus();
     const QString typed = QStringLiteral("domani alle otot\nci vediamo");
@@ -258,7 +258,7 @@ void Form1SpellingTest::suggestionInOneUndoStep()
 // The window works as before; the menu says in one disabled line what to install.
 void Form1SpellingTest::noDictionary()
 {
-    QVERIFY(showWith(empty_->path()));
+    QVERIFY(showWith({empty_->path()}));
     QVERIFY(!form_->findChild<SpellChecker *>()->isOpen());
     replacing(QStringLiteral("perche propio daccordo ")).simulate(slot(1));
     QVERIFY(settled(slot(1)));

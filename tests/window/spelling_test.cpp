@@ -72,6 +72,7 @@ private slots:
     void preferredLanguage_data();
     void preferredLanguage();
     void noDictionary();
+    void dictionariesOfSeveralFolders();
     void personalWordListReadNotWritten();
     void legacyEncoding();
     void ignoredInEverySlotAndMarksOff();
@@ -180,7 +181,7 @@ void SpellingTest::noDictionary()
     QVERIFY(folder.isValid());
     // An affix file without its word list is no dictionary.
     writeFile(folder.filePath(u"it_IT.aff"_qs), "SET UTF-8\n");
-    const Dictionaries dictionaries(folder.path());
+    const Dictionaries dictionaries({folder.path()});
     QVERIFY(dictionaries.languages().isEmpty());
     const QString language = Dictionaries::preferred(dictionaries.languages(), u"it_IT"_qs);
     QVERIFY(language.isEmpty());
@@ -193,6 +194,36 @@ void SpellingTest::noDictionary()
     SlotSpelling spelling(&document, &checker, QString());
     QVERIFY(spelling.isIdle());
     QVERIFY(spelling.marksIn(0, 100).empty());
+}
+
+// Each language from the first folder that holds both its files.
+void SpellingTest::dictionariesOfSeveralFolders()
+{
+    QCOMPARE(Dictionaries::systemFolders().value(0), u"/usr/share/hunspell"_qs);
+    QCOMPARE(Dictionaries().folderOf(u"it_IT"_qs), u"/usr/share/hunspell"_qs);
+
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    writeFile(first.filePath(u"xx_XX.aff"_qs), "SET UTF-8\n");
+    writeFile(first.filePath(u"xx_XX.dic"_qs), "1\nprimo\n");
+    writeFile(first.filePath(u"zz_ZZ.aff"_qs), "SET UTF-8\n");
+    writeFile(second.filePath(u"xx_XX.aff"_qs), "SET UTF-8\n");
+    writeFile(second.filePath(u"xx_XX.dic"_qs), "1\nsecondo\n");
+    writeFile(second.filePath(u"zz_ZZ.aff"_qs), "SET UTF-8\n");
+    writeFile(second.filePath(u"zz_ZZ.dic"_qs), "1\nterzo\n");
+    const Dictionaries both({first.path(), QDir(first.path()).filePath(u"missing"_qs), second.path()});
+    QCOMPARE(both.languages(), (QStringList{u"xx_XX"_qs, u"zz_ZZ"_qs}));
+    QCOMPARE(both.folderOf(u"xx_XX"_qs), first.path());
+    QCOMPARE(both.folderOf(u"zz_ZZ"_qs), second.path());
+    QVERIFY(both.folderOf(u"it_IT"_qs).isEmpty());
+
+    SpellChecker checker;
+    QVERIFY(checker.open(both, u"xx_XX"_qs));
+    QVERIFY(checker.isCorrect(u"primo"_qs));
+    QVERIFY(!checker.isCorrect(u"secondo"_qs));
+    QVERIFY(checker.open(both, u"zz_ZZ"_qs));
+    QVERIFY(checker.isCorrect(u"terzo"_qs));
 }
 
 void SpellingTest::personalWordListReadNotWritten()
@@ -239,7 +270,7 @@ void SpellingTest::legacyEncoding()
     writeFile(folder.filePath(u"xx_XX.aff"_qs), "SET ISO8859-1\nTRY aeiou\xE0\n");
     writeFile(folder.filePath(u"xx_XX.dic"_qs), "2\ncitt\xE0\nperch\xE9\n");
     SpellChecker checker;
-    QVERIFY(checker.open(Dictionaries(folder.path()), u"xx_XX"_qs));
+    QVERIFY(checker.open(Dictionaries({folder.path()}), u"xx_XX"_qs));
     QCOMPARE(checker.encoding(), u"ISO8859-1"_qs);
     QVERIFY(checker.isCorrect(u"citt\u00e0"_qs));
     QVERIFY(checker.isCorrect(u"citta\u0300"_qs));
@@ -584,7 +615,7 @@ void SpellingTest::menuWithoutDictionary()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const Dictionaries none(folder.path());
+    const Dictionaries none({folder.path()});
     SpellChecker checker;
     checker.open(none, Dictionaries::preferred(none.languages(), u"it_IT"_qs));
     const SpellingEntries entries(checker, none);

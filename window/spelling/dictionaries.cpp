@@ -3,24 +3,18 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <utility>
-
-QString Dictionaries::systemFolder()
+Dictionaries::Dictionaries(const QStringList &folders)
 {
-    return QStringLiteral("/usr/share/hunspell");
-}
-
-Dictionaries::Dictionaries(QString folder)
-    : folder_(std::move(folder))
-{
-#ifndef VELMORA_HAVE_HUNSPELL
-    return;
-#endif
-    const QDir dir(folder_);
-    for (const QFileInfo &affix : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Readable, QDir::Name)) {
-        if (QFileInfo(dir.filePath(affix.completeBaseName() + QStringLiteral(".dic"))).isReadable())
-            languages_.append(affix.completeBaseName());
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QFileInfo &affix : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Readable)) {
+            const QString language = affix.completeBaseName();
+            if (!folders_.contains(language) && QFileInfo(dir.filePath(language + QStringLiteral(".dic"))).isReadable())
+                folders_.insert(language, folder);
+        }
     }
+    languages_ = folders_.keys();
+    languages_.sort();
 }
 
 QString Dictionaries::preferred(const QStringList &languages, const QString &localeName)

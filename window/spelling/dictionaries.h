@@ -1,20 +1,24 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-// The Hunspell dictionaries installed in one folder: each language whose .aff and .dic are
-// both there, by the name of the files ("it_IT").
+// The Hunspell dictionaries installed in some folders: each language whose .aff and .dic are
+// both in one of them, by the name of the files ("it_IT"), from the first folder that holds it.
 class Dictionaries {
 public:
-    // Where Debian's hunspell-* packages put them.
-    static QString systemFolder();
+    // Where the platform's dictionaries are installed, the first looked in first: a file for
+    // each platform defines it (dictionaryfolders_*.cpp), and a build without Hunspell looks
+    // nowhere.
+    static QStringList systemFolders();
 
-    explicit Dictionaries(QString folder = systemFolder());
+    explicit Dictionaries(const QStringList &folders = systemFolders());
 
-    const QString &folder() const { return folder_; }
     // Sorted by name.
     const QStringList &languages() const { return languages_; }
+    // The folder that holds the language's .aff and .dic; empty where none does.
+    QString folderOf(const QString &language) const { return folders_.value(language); }
 
     // The language to check: Italian where a dictionary for it is installed, since the program
     // and its users speak Italian (it_IT before the other Italian ones); otherwise the
@@ -23,6 +27,6 @@ public:
     static QString preferred(const QStringList &languages, const QString &localeName);
 
 private:
-    QString folder_;
     QStringList languages_;
+    QHash<QString, QString> folders_;
 };

@@ -7,7 +7,7 @@
 #ifdef VELMORA_HAVE_HUNSPELL
 #include <hunspell.hxx>
 #else
-// A build without Hunspell finds no dictionary, so none of this is ever called.
+// A build without Hunspell looks in no folder for a dictionary (dictionaryfolders_none.cpp).
 class Hunspell {
 public:
     Hunspell(const char *, const char *) {}
@@ -36,7 +36,8 @@ private:
 namespace {
 
 // Holds `text` in `to`, from `from`, through iconv; none where it cannot.
-std::optional<std::string> converted(const std::string &text, const char *to, const char *from)
+std::optional<std::string> converted([[maybe_unused]] const std::string &text, [[maybe_unused]] const char *to,
+                                     [[maybe_unused]] const char *from)
 {
 #ifndef VELMORA_HAVE_ICONV
     return std::nullopt;
@@ -116,7 +117,7 @@ bool SpellChecker::open(const Dictionaries &dictionaries, const QString &languag
     legacyEncoding_.clear();
     known_.clear();
     if (dictionaries.languages().contains(language)) {
-        const QDir dir(dictionaries.folder());
+        const QDir dir(dictionaries.folderOf(language));
         hunspell_ = std::make_unique<Hunspell>(QFile::encodeName(dir.filePath(language + QStringLiteral(".aff"))).constData(),
                                                QFile::encodeName(dir.filePath(language + QStringLiteral(".dic"))).constData());
         language_ = language;
