@@ -167,6 +167,14 @@ void Form1SpellingTest::typedMisspellingMarkedOnceFocusLeaves()
     QTest::keyClicks(slot0, QStringLiteral("k"));
     QVERIFY(settled(slot0));
     QCOMPARE(markedWords(slot0), QStringList());
+    // A menu over the slot leaves it the focus, and the word still being typed.
+    QMenu *menu = openMenu(0, true, 11);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(slot0->hasFocus());
+    QVERIFY(!menu->findChild<QAction *>(QStringLiteral("spellingSuggestion")));
+    QCOMPARE(markedWords(slot0), QStringList());
+    menu->close();
 }
 
 void Form1SpellingTest::startupTextsUnchecked()
