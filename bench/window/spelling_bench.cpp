@@ -265,6 +265,8 @@ void BM_KeystrokeSpelling(benchmark::State &state)
         spelling = std::make_unique<SlotSpelling>(edit.document(), checker.get(), QString());
         QObject::connect(&edit, &QPlainTextEdit::cursorPositionChanged, spelling.get(),
                          [&edit, &spelling] { spelling->setCaret(edit.textCursor().position()); });
+        // The edit that types has the focus, as a slot does.
+        spelling->setFocused(true);
         settle(*spelling);
         state.counters["marks"] = static_cast<double>(spelling->marksIn(0, edit.document()->characterCount()).size());
         checker->setEnabled(state.range(1) == 1);
