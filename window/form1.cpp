@@ -11,7 +11,8 @@
 #include "window/platform/platform.h"
 #include "window/session/sessionend.h"
 #include "window/message/smsdescription.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 #include "window/spelling/spellingentries.h"
 
 #include "logic/split.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -82,15 +82,15 @@ QLabel *addCaption(QWidget *form, const QString &name, const QString &caption, c
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : Form1(Dictionaries::systemFolder(), parent)
+    : Form1(Dictionaries::systemFolders(), parent)
 {
 }
 
-Form1::Form1(const QString &dictionaryFolder, QWidget *parent)
+Form1::Form1(const QStringList &dictionaryFolders, QWidget *parent)
     : QWidget(parent)
     , questionRunner_([](QMessageBox &question) { question.exec(); })
     , announcer_(new accessibility::Announcer(this))
-    , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolder))
+    , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolders))
 {
     setUpWindow();
     createControls();
@@ -107,19 +107,8 @@ void Form1::checkSpelling()
 {
     spellChecker_ = new SpellChecker(this);
     spellingEntries_ = std::make_unique<SpellingEntries>(*spellChecker_, *dictionaries_);
-    for (SlotIndex i = 0; i < SlotCount; ++i) {
-        MessageArea *area = slot(i).Buffer;
-        area->checkSpelling(*spellChecker_);
-        area->menu().addLeadingEntries([this, area, i](QMenu &menu, const MessageMenu::Place &place) {
-            spellingEntries_->addWordEntries(menu, *area->spelling(), place.cursor.position(),
-                                             [this, i](int from, int to, const QString &suggestion) {
-                                                 runCommand([this, i, from, to, &suggestion] {
-                                                     slot(i).Buffer->replace(from, to, suggestion);
-                                                 });
-                                             });
-        });
-        area->menu().addTrailingEntries([this](QMenu &menu, const MessageMenu::Place &) { spellingEntries_->addSettings(menu); });
-    }
+    for (const Slot &s : slots_)
+        s.Buffer->checkSpelling(*spellChecker_, *spellingEntries_);
 }
 
 // Opening the Italian dictionary takes tens of milliseconds, which start-up would wait for.
