@@ -92,6 +92,9 @@ Form1::Form1(const QString &dictionaryFolder, QWidget *parent)
     , announcer_(new accessibility::Announcer(this))
     , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolder))
 {
+    accessibility::keyDialog(staticMetaObject.className());
+    accessibility::keyAttributedText<MessageArea>();
+    accessibility::keyWordsOnDemand<CountBox>();
     setUpWindow();
     createControls();
     fitFont();

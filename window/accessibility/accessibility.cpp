@@ -10,6 +10,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -17,9 +25,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
+using namespace Qt::StringLiterals;
 
-const char *const WholeText = "velmoraWholeText";
+namespace {
 
 class AnnouncementInterface : public QAccessibleObject {
 public:
@@ -180,14 +188,16 @@ private:
     QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
 };
 
-// Qt's own interface for the edit, through which everything goes but the attributes. Qt has
-// no public way to make its own, so it is asked for while this factory stands aside; the
-// registry then holds both, and this one answers for the edit.
-class AttributedText : public QAccessibleInterface, public QAccessibleTextInterface {
+// Qt's own interface for a plain-text edit (Qt 6.4's QAccessiblePlainTextEdit, which Qt gives
+// no public way to make) with the one difference, on public API only. It still leans on Qt in
+// these: the edit's text control sends the text, caret and selection events for the edit itself,
+// which the bridge then reads here; QAccessible::qAccessibleTextBoundaryHelper, public but
+// undocumented, finds the words, sentences and lines as Qt's own interface finds them; and
+// QAccessibleWidget gives the name, description, relations, children and window.
+class AttributedText : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
 public:
-    AttributedText(QAccessibleInterface *own, const accessibility::TextAttributes *attributes)
-        : own_(own)
-        , text_(own->textInterface())
+    AttributedText(QPlainTextEdit *edit, const accessibility::TextAttributes *attributes)
+        : QAccessibleWidget(edit, QAccessible::EditableText)
         , attributes_(attributes)
     {
     }
@@ -196,112 +206,332 @@ public:
     {
         if (t == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
-        return own_->interface_cast(t);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
     }
 
-    bool isValid() const override { return own_->isValid(); }
-    QObject *object() const override { return own_->object(); }
-    QWindow *window() const override { return own_->window(); }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
+    QString text(QAccessible::Text t) const override
     {
-        return own_->relations(match);
+        if (t == QAccessible::Value)
+            return edit()->toPlainText();
+        return QAccessibleWidget::text(t);
     }
-    QAccessibleInterface *focusChild() const override { return own_->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return own_->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return own_->parent(); }
-    QAccessibleInterface *child(int index) const override { return own_->child(index); }
-    int childCount() const override { return own_->childCount(); }
-    int indexOfChild(const QAccessibleInterface *child) const override { return own_->indexOfChild(child); }
-    QString text(QAccessible::Text t) const override { return own_->text(t); }
-    void setText(QAccessible::Text t, const QString &text) override { own_->setText(t, text); }
-    QRect rect() const override { return own_->rect(); }
-    QAccessible::Role role() const override { return own_->role(); }
-    QAccessible::State state() const override { return own_->state(); }
-    QColor foregroundColor() const override { return own_->foregroundColor(); }
-    QColor backgroundColor() const override { return own_->backgroundColor(); }
+    void setText(QAccessible::Text t, const QString &text) override
+    {
+        if (t != QAccessible::Value)
+            QAccessibleWidget::setText(t, text);
+        else if (!edit()->isReadOnly())
+            edit()->setPlainText(text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectableText = true;
+        state.multiLine = true;
+        if (edit()->isReadOnly())
+            state.readOnly = true;
+        else
+            state.editable = true;
+        return state;
+    }
 
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        const QString own = text_->attributes(offset, startOffset, endOffset);
-        if (offset < 0 || offset >= text_->characterCount())
+        const QString own = formatAttributes(offset, startOffset, endOffset);
+        if (offset < 0 || offset >= characterCount())
             return own;
         return own + attributes_->attributesAt(offset, startOffset, endOffset);
     }
 
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
-        text_->selection(selectionIndex, startOffset, endOffset);
+        *startOffset = *endOffset = 0;
+        const QTextCursor cursor = edit()->textCursor();
+        if (selectionIndex != 0 || !cursor.hasSelection())
+            return;
+        *startOffset = cursor.selectionStart();
+        *endOffset = cursor.selectionEnd();
     }
-    int selectionCount() const override { return text_->selectionCount(); }
-    void addSelection(int startOffset, int endOffset) override { text_->addSelection(startOffset, endOffset); }
-    void removeSelection(int selectionIndex) override { text_->removeSelection(selectionIndex); }
+    int selectionCount() const override { return edit()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex != 0)
+            return;
+        QTextCursor cursor = edit()->textCursor();
+        cursor.clearSelection();
+        edit()->setTextCursor(cursor);
+    }
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
-        text_->setSelection(selectionIndex, startOffset, endOffset);
+        if (selectionIndex == 0)
+            edit()->setTextCursor(range(startOffset, endOffset));
     }
-    int cursorPosition() const override { return text_->cursorPosition(); }
-    void setCursorPosition(int position) override { text_->setCursorPosition(position); }
-    QString text(int startOffset, int endOffset) const override { return text_->text(startOffset, endOffset); }
+
+    int cursorPosition() const override { return edit()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(position);
+        edit()->setTextCursor(cursor);
+    }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return range(startOffset, endOffset).selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                              int *endOffset) const override
     {
-        return text_->textBeforeOffset(offset, boundaryType, startOffset, endOffset);
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(offset);
+        // Before the first, Qt's own stays where it is (and warns).
+        if (const int before = QAccessible::qAccessibleTextBoundaryHelper(cursor, boundaryType).first - 1; before >= 0)
+            cursor.setPosition(before);
+        return textAround(cursor, boundaryType, startOffset, endOffset);
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                             int *endOffset) const override
     {
-        return text_->textAfterOffset(offset, boundaryType, startOffset, endOffset);
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(offset);
+        cursor.setPosition(QAccessible::qAccessibleTextBoundaryHelper(cursor, boundaryType).second);
+        return textAround(cursor, boundaryType, startOffset, endOffset);
     }
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
                          int *endOffset) const override
     {
-        return text_->textAtOffset(offset, boundaryType, startOffset, endOffset);
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(offset);
+        return textAround(cursor, boundaryType, startOffset, endOffset);
     }
-    int characterCount() const override { return text_->characterCount(); }
-    QRect characterRect(int offset) const override { return text_->characterRect(offset); }
-    int offsetAtPoint(const QPoint &point) const override { return text_->offsetAtPoint(point); }
-    void scrollToSubstring(int startIndex, int endIndex) override { text_->scrollToSubstring(startIndex, endIndex); }
+    int characterCount() const override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        return cursor.position();
+    }
+
+    QRect characterRect(int offset) const override
+    {
+        const QTextBlock block = edit()->document()->findBlock(offset);
+        if (!block.isValid())
+            return {};
+        const QTextLayout *layout = block.layout();
+        const QPointF layoutPosition = layout->position();
+        const int relativeOffset = offset - block.position();
+        const QTextLine line = layout->lineForTextPosition(relativeOffset);
+        if (!line.isValid())
+            return {};
+        // The format of the fragment that holds the character; a line break has the one before it.
+        QTextCharFormat format = block.charFormat();
+        if (QTextBlock::iterator fragment = block.begin(); !fragment.atEnd()) {
+            while (!fragment.atEnd() && !fragment.fragment().contains(offset))
+                ++fragment;
+            if (fragment.atEnd())
+                --fragment;
+            format = fragment.fragment().charFormat();
+        }
+        QRect rect;
+        const QFontMetrics metrics(format.font());
+        if (const QString character = text(offset, offset + 1); !character.isEmpty()) {
+            const int height = metrics.height();
+            rect = QRect(static_cast<int>(layoutPosition.x() + line.cursorToX(relativeOffset)),
+                         static_cast<int>(layoutPosition.y() + line.y() + line.ascent() + metrics.descent() - height),
+                         metrics.horizontalAdvance(character), height);
+            rect.moveTo(edit()->viewport()->mapToGlobal(rect.topLeft()));
+        }
+        return rect.translated(-scrolled());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        const QPoint inDocument = edit()->viewport()->mapFromGlobal(point) + scrolled();
+        return edit()->document()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
+    }
+    // As Qt's own, which scrolls nowhere.
+    void scrollToSubstring(int, int) override {}
+
+    void deleteText(int startOffset, int endOffset) override { range(startOffset, endOffset).removeSelectedText(); }
+    void insertText(int offset, const QString &text) override
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(offset);
+        cursor.insertText(text);
+    }
+    void replaceText(int startOffset, int endOffset, const QString &text) override
+    {
+        QTextCursor cursor = range(startOffset, endOffset);
+        cursor.removeSelectedText();
+        cursor.insertText(text);
+    }
 
 private:
-    // The registry's, which deletes it.
-    QAccessibleInterface *own_;
-    QAccessibleTextInterface *text_;
+    QPlainTextEdit *edit() const { return static_cast<QPlainTextEdit *>(widget()); }
+    QTextCursor range(int startOffset, int endOffset) const
+    {
+        QTextCursor cursor = edit()->textCursor();
+        cursor.setPosition(startOffset);
+        cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+        return cursor;
+    }
+    QString textAround(const QTextCursor &cursor, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                       int *endOffset) const
+    {
+        const auto [from, to] = QAccessible::qAccessibleTextBoundaryHelper(cursor, boundaryType);
+        *startOffset = from;
+        *endOffset = to;
+        return text(from, to);
+    }
+    // Qt's own uses the scroll bars' positions, the vertical one in lines, as if in pixels.
+    QPoint scrolled() const
+    {
+        return {edit()->horizontalScrollBar()->sliderPosition(), edit()->verticalScrollBar()->sliderPosition()};
+    }
+    QString formatAttributes(int offset, int *startOffset, int *endOffset) const;
+
     const accessibility::TextAttributes *attributes_;
 };
 
-bool standingAside = false;
+// The attributes of the character format at `offset` and its run, as Qt's own interface words
+// them (IAccessible2's names).
+QString AttributedText::formatAttributes(int offset, int *startOffset, int *endOffset) const
+{
+    // IAccessible2's -2 is the caret; a screen reader may ask at the end of the text.
+    if (offset == -2)
+        offset = cursorPosition();
+    const int count = characterCount();
+    if (offset == -1 || offset == count)
+        offset = count - 1;
+    if (offset < 0 || offset > count) {
+        *startOffset = -1;
+        *endOffset = -1;
+        return {};
+    }
+
+    QTextCursor cursor = edit()->textCursor();
+    cursor.setPosition(offset);
+    const QTextBlock block = cursor.block();
+    const int blockStart = block.position();
+    const int blockEnd = blockStart + block.length();
+    QTextBlock::iterator fragment = block.begin();
+    int lastFragmentEnd = blockStart;
+    while (!fragment.atEnd() && !fragment.fragment().contains(offset)) {
+        lastFragmentEnd = fragment.fragment().position() + fragment.fragment().length();
+        ++fragment;
+    }
+    QTextCharFormat format;
+    if (!fragment.atEnd()) {
+        format = fragment.fragment().charFormat();
+        *startOffset = std::max(fragment.fragment().position(), blockStart);
+        *endOffset = std::min(fragment.fragment().position() + fragment.fragment().length(), blockEnd);
+    } else {
+        format = block.charFormat();
+        *startOffset = lastFragmentEnd;
+        *endOffset = blockEnd;
+    }
+
+    // In the order Qt's own gives them.
+    QString attributes;
+    const auto add = [&attributes](QLatin1StringView name, const QString &value) {
+        attributes.append(name).append(u':').append(value).append(u';');
+    };
+    const QFont font = format.font();
+    if (QString family = font.family(); !family.isEmpty()) {
+        for (const QChar special : {u'\\', u':', u',', u'=', u';', u'"'})
+            family.replace(special, QString(u'\\') + special);
+        add("font-family"_L1, u'"' + family + u'"');
+    }
+    if (const int size = static_cast<int>(font.pointSize()))
+        add("font-size"_L1, QStringLiteral("%1pt").arg(size));
+    add("font-weight"_L1, font.weight() > QFont::Normal ? QStringLiteral("bold") : QStringLiteral("normal"));
+    add("font-style"_L1, font.style() == QFont::StyleItalic    ? QStringLiteral("italic")
+                         : font.style() == QFont::StyleOblique ? QStringLiteral("oblique")
+                                                               : QStringLiteral("normal"));
+    QTextCharFormat::UnderlineStyle underline = format.underlineStyle();
+    if (underline == QTextCharFormat::NoUnderline && font.underline())
+        underline = QTextCharFormat::SingleUnderline;
+    QString underlineStyle;
+    switch (underline) {
+    case QTextCharFormat::SingleUnderline:
+        underlineStyle = QStringLiteral("solid");
+        break;
+    case QTextCharFormat::DashUnderline:
+    case QTextCharFormat::DotLine:
+        underlineStyle = QStringLiteral("dash");
+        break;
+    case QTextCharFormat::DashDotLine:
+        underlineStyle = QStringLiteral("dot-dash");
+        break;
+    case QTextCharFormat::DashDotDotLine:
+        underlineStyle = QStringLiteral("dot-dot-dash");
+        break;
+    case QTextCharFormat::WaveUnderline:
+    case QTextCharFormat::SpellCheckUnderline:
+        underlineStyle = QStringLiteral("wave");
+        break;
+    default:
+        break;
+    }
+    if (!underlineStyle.isEmpty()) {
+        add("text-underline-style"_L1, underlineStyle);
+        add("text-underline-type"_L1, QStringLiteral("single"));
+    }
+    if (block.textDirection() == Qt::RightToLeft)
+        add("writing-mode"_L1, QStringLiteral("rl"));
+    const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
+    add("text-position"_L1, alignment == QTextCharFormat::AlignSubScript     ? QStringLiteral("sub")
+                            : alignment == QTextCharFormat::AlignSuperScript ? QStringLiteral("super")
+                                                                             : QStringLiteral("baseline"));
+    const auto rgb = [](const QColor &color) {
+        return QStringLiteral("rgb(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
+    };
+    if (format.background().style() == Qt::SolidPattern)
+        add("background-color"_L1, rgb(format.background().color()));
+    if (format.foreground().style() == Qt::SolidPattern)
+        add("color"_L1, rgb(format.foreground().color()));
+    switch (cursor.blockFormat().alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify)) {
+    case Qt::AlignLeft:
+        add("text-align"_L1, QStringLiteral("left"));
+        break;
+    case Qt::AlignRight:
+        add("text-align"_L1, QStringLiteral("right"));
+        break;
+    case Qt::AlignHCenter:
+        add("text-align"_L1, QStringLiteral("center"));
+        break;
+    case Qt::AlignJustify:
+        add("text-align"_L1, QStringLiteral("justify"));
+        break;
+    default:
+        break;
+    }
+    return attributes;
+}
+
+// Each class keyed and how its objects' interfaces are made; Qt asks the factory with each class
+// name of an object, the most derived first. Never freed: Qt may ask until it is gone.
+QHash<QString, accessibility::InterfaceMaker> &makers()
+{
+    static auto *keyed = new QHash<QString, accessibility::InterfaceMaker>;
+    return *keyed;
+}
 
 QAccessibleInterface *factory(const QString &classname, QObject *object)
 {
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget || standingAside)
-        return nullptr;
-    // Qt gives a plain top-level widget the role of a client area, which AT-SPI calls a
-    // filler; a screen reader names a window by a window's role, and this one is a dialog.
-    if (classname == u"Form1" && widget->isWindow())
-        return new QAccessibleWidget(widget, QAccessible::Dialog);
-    if (auto *attributes = dynamic_cast<const accessibility::TextAttributes *>(widget)) {
-        standingAside = true;
-        QAccessibleInterface *own = QAccessible::queryAccessibleInterface(object);
-        standingAside = false;
-        if (!own || !own->textInterface())
-            return nullptr;
-        return new AttributedText(own, attributes);
-    }
-    if (auto *words = dynamic_cast<accessibility::WordsOnDemand *>(widget))
-        return new OnDemandInterface(widget, words);
-    if (auto *field = qobject_cast<QLineEdit *>(widget); field && field->property(WholeText).toBool())
-        return new WholeLineEdit(field);
-    return nullptr;
+    const auto found = makers().constFind(classname);
+    return found == makers().cend() ? nullptr : (*found)(object);
 }
 
-void installFactory()
+QAccessibleInterface *dialog(QObject *object)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
+    auto *window = static_cast<QWidget *>(object);
+    return window->isWindow() ? new QAccessibleWidget(window, QAccessible::Dialog) : nullptr;
+}
+
+QAccessibleInterface *wholeLineEdit(QObject *object)
+{
+    return new WholeLineEdit(static_cast<QLineEdit *>(object));
 }
 
 // The menu that pops up from the keyboard: its first entry that can be chosen.
@@ -406,11 +636,6 @@ void Announcer::speak()
     emit spoken(line_);
 }
 
-WordsOnDemand::WordsOnDemand()
-{
-    installFactory();
-}
-
 void WordsOnDemand::tellWordsChanged(QWidget *self)
 {
     for (const QAccessible::Event changed : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
@@ -419,15 +644,34 @@ void WordsOnDemand::tellWordsChanged(QWidget *self)
     }
 }
 
-TextAttributes::TextAttributes()
+void keyInterface(const char *className, InterfaceMaker make)
 {
-    installFactory();
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    (void)installed;
+    makers().insert(QString::fromLatin1(className), make);
+}
+
+void keyDialog(const char *className)
+{
+    keyInterface(className, dialog);
+}
+
+QAccessibleInterface *wordsOnDemand(QWidget *widget, WordsOnDemand *words)
+{
+    return new OnDemandInterface(widget, words);
+}
+
+QAccessibleInterface *attributedText(QPlainTextEdit *edit, const TextAttributes *attributes)
+{
+    return new AttributedText(edit, attributes);
 }
 
 void readWhole(QLineEdit *field)
 {
-    installFactory();
-    field->setProperty(WholeText, true);
+    keyInterface(field->metaObject()->className(), wholeLineEdit);
 }
 
 void takeMenuKeys(QWidget *area)

@@ -3,6 +3,7 @@
 // What a screen reader gets from the window beyond Qt's own accessible interfaces, each for
 // what Orca 43 does with what Qt 6.4 sends it:
 //   Announcer        a short line spoken at once, wherever the focus is;
+//   keyInterface     the interface of each object of a class, found by the class's name;
 //   WordsOnDemand    a widget whose accessible description is worked out when it is read;
 //   readWhole        a line edit whose text is spoken whole;
 //   TextAttributes   a plain-text edit whose runs of text carry attributes of its own;
@@ -17,9 +18,19 @@
 
 class QAccessibleInterface;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace accessibility {
+
+using InterfaceMaker = QAccessibleInterface *(*)(QObject *object);
+// From now on an object whose class is named `className`, or derives from one so named, gets
+// its interface from `make` (the class nearest the object's own that is keyed wins). To be
+// keyed before anything asks for such an object's interface, which Qt then keeps.
+void keyInterface(const char *className, InterfaceMaker make);
+// Qt gives a plain top-level widget the role of a client area, which AT-SPI calls a filler; a
+// screen reader names a window by a window's role, and a window of this class is a dialog.
+void keyDialog(const char *className);
 
 // Qt 6.4 has no announcement call, and Orca 43 speaks no change of a focused edit's name or
 // description (Qt sends the object where the new string belongs: Orca logs "bad content sent
@@ -66,15 +77,26 @@ public:
     virtual QString wordsDescription() = 0;
 
 protected:
-    WordsOnDemand();
+    WordsOnDemand() = default;
     ~WordsOnDemand() = default;
     static void tellWordsChanged(QWidget *self);
 };
 
+QAccessibleInterface *wordsOnDemand(QWidget *widget, WordsOnDemand *words);
+
+template <class Widget>
+void keyWordsOnDemand()
+{
+    keyInterface(Widget::staticMetaObject.className(), [](QObject *object) {
+        auto *widget = qobject_cast<Widget *>(object);
+        return wordsOnDemand(widget, widget);
+    });
+}
+
 // A plain-text edit that says more of runs of its text than Qt's own interface does, which
 // gives only the attributes of character formats: Orca 43 says that a word is misspelled where
 // it reads "invalid:spelling" on it, and Qt 6.4's AT-SPI bridge passes that through. The rest
-// of what a screen reader reads of the edit stays Qt's own.
+// of what a screen reader reads of the edit is as Qt's own interface gives it.
 class TextAttributes {
 public:
     // The attributes at `offset` ("name:value;" each), and the run around it that holds them
@@ -82,13 +104,24 @@ public:
     virtual QString attributesAt(int offset, int *from, int *to) const = 0;
 
 protected:
-    TextAttributes();
+    TextAttributes() = default;
     ~TextAttributes() = default;
 };
 
+QAccessibleInterface *attributedText(QPlainTextEdit *edit, const TextAttributes *attributes);
+
+template <class Edit>
+void keyAttributedText()
+{
+    keyInterface(Edit::staticMetaObject.className(), [](QObject *object) {
+        auto *edit = qobject_cast<Edit *>(object);
+        return attributedText(edit, edit);
+    });
+}
+
 // Qt 6.4's QLineEdit gives each character an empty run of text attributes, and Orca 43 builds
 // the spoken line from the runs, so that "160" is read "16": this field's text is given one
-// run, the whole text. To be called before anything asks for the field's interface.
+// run, the whole text. Keyed on the field's class.
 void readWhole(QLineEdit *field);
 
 // Shift+F10 reaches a text area as a plain key and opens nothing; it opens the context menu
