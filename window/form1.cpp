@@ -1,6 +1,11 @@
 #include "window/form1.h"
 
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/announcer.h"
+#include "window/accessibility/attributedtext.h"
+#include "window/accessibility/factory.h"
+#include "window/accessibility/menukeys.h"
+#include "window/accessibility/wholelineedit.h"
+#include "window/accessibility/wordsondemand.h"
 #include "window/controls/captionfit.h"
 #include "window/message/countbox.h"
 #include "window/controls/fieldpaste.h"

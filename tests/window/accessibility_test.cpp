@@ -3,7 +3,8 @@
 // attribute run, a plain-text edit's text read as Qt's own interface reads it with attribute
 // runs of its own, and the context menu from Shift+F10 and the Menu key with its first entry
 // active. Orca itself is checked by orca-test; this is the same through Qt's interfaces.
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/announcer.h"
+#include "window/accessibility/attributedtext.h"
 #include "window/form1.h"
 #include "window_test_support.h"
 
@@ -266,19 +267,21 @@ void AccessibilityTest::attributedTextReadsAsQtsOwn()
              {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
               QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
             const QByteArray what = where + " by boundary " + QByteArray::number(boundary);
-            using Read = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *, int *) const;
-            for (const Read read : {&QAccessibleTextInterface::textBeforeOffset, &QAccessibleTextInterface::textAtOffset,
+            using Read = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *, int *)
+                const;
+            for (const Read read : {&QAccessibleTextInterface::textBeforeOffset,
+                                    &QAccessibleTextInterface::textAtOffset,
                                     &QAccessibleTextInterface::textAfterOffset}) {
-                QCOMPARE((mine.*read)(offset, boundary, &start, &end), (own.*read)(offset, boundary, &ownStart, &ownEnd));
+                QCOMPARE((mine.*read)(offset, boundary, &start, &end),
+                         (own.*read)(offset, boundary, &ownStart, &ownEnd));
                 QVERIFY2(start == ownStart && end == ownEnd, what);
             }
         }
         const QRect rect = own.characterRect(offset);
-        QCOMPARE(mine.characterRect(offset).translated(bare.mapToGlobal(QPoint()) - marked.mapToGlobal(QPoint())), rect);
-        if (!rect.isEmpty()) {
-            const QPoint delta = marked.mapToGlobal(QPoint()) - bare.mapToGlobal(QPoint());
+        const QPoint delta = marked.mapToGlobal(QPoint()) - bare.mapToGlobal(QPoint());
+        QCOMPARE(mine.characterRect(offset).translated(-delta), rect);
+        if (!rect.isEmpty())
             QCOMPARE(mine.offsetAtPoint(rect.center() + delta), own.offsetAtPoint(rect.center()));
-        }
     }
 
     for (QAccessibleTextInterface *face : {&mine, &own})

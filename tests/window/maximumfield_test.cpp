@@ -1,7 +1,7 @@
 // The maximum field with a text far longer than it can show: it keeps the whole text, draws
 // the piece at the caret as the toolkit draws the same characters, and takes the mouse, the
 // caret's rectangle and the accessible character rectangles from that piece.
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/wholelineedit.h"
 #include "window/controls/maximumfield.h"
 
 #include <QAccessible>

@@ -1,192 +1,21 @@
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/attributedtext.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QAbstractTextDocumentLayout>
-#include <QHash>
-#include <QTimer>
-#include <QVariant>
-#include <QWidget>
 
 #include <algorithm>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class AnnouncementInterface : public QAccessibleObject {
-public:
-    AnnouncementInterface(accessibility::Announcer *announcer, QWidget *window)
-        : QAccessibleObject(announcer)
-        , announcer_(announcer)
-        , window_(window)
-    {
-    }
-
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(window_); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? announcer_->line() : QString(); }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override { return {}; }
-
-private:
-    accessibility::Announcer *announcer_;
-    QWidget *window_;
-};
-
-class OnDemandInterface : public QAccessibleWidget {
-public:
-    OnDemandInterface(QWidget *widget, accessibility::WordsOnDemand *words)
-        : QAccessibleWidget(widget, QAccessible::StaticText)
-        , words_(words)
-    {
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name)
-            return words_->wordsName();
-        if (t == QAccessible::Description)
-            return words_->wordsDescription();
-        return QAccessibleWidget::text(t);
-    }
-
-private:
-    accessibility::WordsOnDemand *words_;
-};
-
-// Qt's own interface for a line edit with the one difference, on public API only.
-class WholeLineEdit : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
-public:
-    explicit WholeLineEdit(QLineEdit *field)
-        : QAccessibleWidget(field, QAccessible::EditableText)
-    {
-    }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        if (t == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value)
-            return field()->displayText();
-        return QAccessibleWidget::text(t);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.editable = !field()->isReadOnly();
-        state.readOnly = field()->isReadOnly();
-        state.selectableText = true;
-        return state;
-    }
-
-    QString attributes(int, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
-
-    void selection(int selectionIndex, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-        if (selectionIndex != 0 || !field()->hasSelectedText())
-            return;
-        *startOffset = field()->selectionStart();
-        *endOffset = field()->selectionEnd();
-    }
-    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-    void removeSelection(int selectionIndex) override
-    {
-        if (selectionIndex == 0)
-            field()->deselect();
-    }
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override
-    {
-        if (selectionIndex == 0)
-            field()->setSelection(startOffset, endOffset - startOffset);
-    }
-
-    int cursorPosition() const override { return field()->cursorPosition(); }
-    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
-    QString text(int startOffset, int endOffset) const override
-    {
-        return field()->text().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(field()->text().size()); }
-
-    // Measured from the caret, whose place the field gives, so that a scrolled field holds
-    // too. A character farther from it than the field is wide in pixels is out of view, and
-    // has no rectangle: measuring up to it cost as much as the text was long.
-    QRect characterRect(int offset) const override
-    {
-        const QString all = field()->text();
-        const int caretAt = field()->cursorPosition();
-        if (offset < 0 || offset >= all.size() || std::abs(offset - caretAt) > std::max(64, field()->width()))
-            return {};
-        const QFontMetrics metrics(field()->font());
-        const QRect caret = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int x = offset >= caretAt ? caret.x() + metrics.horizontalAdvance(all.mid(caretAt, offset - caretAt))
-                                        : caret.x() - metrics.horizontalAdvance(all.mid(offset, caretAt - offset));
-        const QRect local(x, caret.y(), metrics.horizontalAdvance(all.mid(offset, 1)), caret.height());
-        return {field()->mapToGlobal(local.topLeft()), local.size()};
-    }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        return field()->cursorPositionAt(field()->mapFromGlobal(point));
-    }
-    void scrollToSubstring(int startIndex, int endIndex) override
-    {
-        field()->setCursorPosition(endIndex);
-        field()->setCursorPosition(startIndex);
-    }
-
-    // Through the field's own editing, so that each is a step of its undo history.
-    void deleteText(int startOffset, int endOffset) override
-    {
-        field()->setSelection(startOffset, endOffset - startOffset);
-        field()->del();
-    }
-    void insertText(int offset, const QString &text) override
-    {
-        field()->setCursorPosition(offset);
-        field()->insert(text);
-    }
-    void replaceText(int startOffset, int endOffset, const QString &text) override
-    {
-        field()->setSelection(startOffset, endOffset - startOffset);
-        field()->insert(text);
-    }
-
-private:
-    QLineEdit *field() const { return static_cast<QLineEdit *>(widget()); }
-};
 
 // Qt's own interface for a plain-text edit (Qt 6.4's QAccessiblePlainTextEdit, which Qt gives
 // no public way to make) with the one difference, on public API only. It still leans on Qt in
@@ -194,7 +23,9 @@ private:
 // which the bridge then reads here; QAccessible::qAccessibleTextBoundaryHelper, public but
 // undocumented, finds the words, sentences and lines as Qt's own interface finds them; and
 // QAccessibleWidget gives the name, description, relations, children and window.
-class AttributedText : public QAccessibleWidget, public QAccessibleTextInterface, public QAccessibleEditableTextInterface {
+class AttributedText : public QAccessibleWidget,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
 public:
     AttributedText(QPlainTextEdit *edit, const accessibility::TextAttributes *attributes)
         : QAccessibleWidget(edit, QAccessible::EditableText)
@@ -509,174 +340,13 @@ QString AttributedText::formatAttributes(int offset, int *startOffset, int *endO
     return attributes;
 }
 
-// Each class keyed and how its objects' interfaces are made; Qt asks the factory with each class
-// name of an object, the most derived first. Never freed: Qt may ask until it is gone.
-QHash<QString, accessibility::InterfaceMaker> &makers()
-{
-    static auto *keyed = new QHash<QString, accessibility::InterfaceMaker>;
-    return *keyed;
-}
-
-QAccessibleInterface *factory(const QString &classname, QObject *object)
-{
-    const auto found = makers().constFind(classname);
-    return found == makers().cend() ? nullptr : (*found)(object);
-}
-
-QAccessibleInterface *dialog(QObject *object)
-{
-    auto *window = static_cast<QWidget *>(object);
-    return window->isWindow() ? new QAccessibleWidget(window, QAccessible::Dialog) : nullptr;
-}
-
-QAccessibleInterface *wholeLineEdit(QObject *object)
-{
-    return new WholeLineEdit(static_cast<QLineEdit *>(object));
-}
-
-// The menu that pops up from the keyboard: its first entry that can be chosen.
-void activateFirstEntry()
-{
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    if (!menu || menu->activeAction())
-        return;
-    for (QAction *entry : menu->actions()) {
-        if (entry->isEnabled() && entry->isVisible() && !entry->isSeparator()) {
-            menu->setActiveAction(entry);
-            return;
-        }
-    }
-}
-
-class MenuKeys : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *area = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::KeyPress) {
-            const auto &key = *static_cast<QKeyEvent *>(event);
-            if (key.key() != Qt::Key_F10 || (key.modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
-                return false;
-            // As Qt makes it for the Menu key: at the caret.
-            const QPoint at = area->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, area->mapToGlobal(at), key.modifiers());
-            QCoreApplication::sendEvent(area, &menu);
-            return true;
-        }
-        if (event->type() == QEvent::ContextMenu &&
-            static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
-            QTimer::singleShot(150, this, &activateFirstEntry);
-        return false;
-    }
-};
-
 } // namespace
 
 namespace accessibility {
 
-Announcer::Announcer(QWidget *window)
-    : QObject(window)
-{
-    interface_ = new AnnouncementInterface(this, window);
-    QAccessible::registerAccessibleInterface(interface_);
-    QAccessible::installActivationObserver(this);
-}
-
-Announcer::~Announcer()
-{
-    QAccessible::removeActivationObserver(this);
-}
-
-void Announcer::accessibilityActiveChanged(bool active)
-{
-    listening_ = active;
-    if (!active)
-        return;
-    QTimer::singleShot(0, this, [] {
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus)
-            return;
-        QAccessible::State activated;
-        activated.active = true;
-        QAccessibleStateChangeEvent window(focus->window(), activated);
-        QAccessible::updateAccessibility(&window);
-        QAccessibleEvent focused(focus, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focused);
-    });
-}
-
-void Announcer::say(const QString &line)
-{
-    if (!listening_ || line.isEmpty())
-        return;
-    if (pending_.isEmpty())
-        QTimer::singleShot(0, this, &Announcer::speak);
-    pending_.append(line);
-}
-
-void Announcer::sayFirst(const QString &line)
-{
-    say(line);
-    if (!pending_.isEmpty())
-        pending_.move(pending_.size() - 1, 0);
-}
-
-void Announcer::speak()
-{
-    line_ = pending_.join(u' ');
-    pending_.clear();
-    // AT-SPI's client library keeps the name it read last until told that it changed.
-    QAccessibleEvent renamed(interface_, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&renamed);
-    QAccessibleEvent shown(interface_, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-    emit spoken(line_);
-}
-
-void WordsOnDemand::tellWordsChanged(QWidget *self)
-{
-    for (const QAccessible::Event changed : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
-        QAccessibleEvent event(self, changed);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-void keyInterface(const char *className, InterfaceMaker make)
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(factory);
-        return true;
-    }();
-    (void)installed;
-    makers().insert(QString::fromLatin1(className), make);
-}
-
-void keyDialog(const char *className)
-{
-    keyInterface(className, dialog);
-}
-
-QAccessibleInterface *wordsOnDemand(QWidget *widget, WordsOnDemand *words)
-{
-    return new OnDemandInterface(widget, words);
-}
-
 QAccessibleInterface *attributedText(QPlainTextEdit *edit, const TextAttributes *attributes)
 {
     return new AttributedText(edit, attributes);
-}
-
-void readWhole(QLineEdit *field)
-{
-    keyInterface(field->metaObject()->className(), wholeLineEdit);
-}
-
-void takeMenuKeys(QWidget *area)
-{
-    area->installEventFilter(new MenuKeys(area));
 }
 
 } // namespace accessibility
