@@ -325,10 +325,23 @@ void AccessibilityTest::menuFromTheKeyboard()
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QCOMPARE(menu->activeAction(), nullptr);
+    // Made active once the pop-up is over, by what it posted, with no time waited for.
+    QCoreApplication::sendPostedEvents();
     // Undo is the first entry, and the typing made it one that can be chosen.
-    QTRY_VERIFY(menu->activeAction());
+    QVERIFY(menu->activeAction());
     QCOMPARE(menu->activeAction(), menu->actions().first());
     QVERIFY(menu->activeAction()->isEnabled());
+
+    // The menu from the mouse is left as the toolkit opens it.
+    menu->close();
+    QCoreApplication::processEvents();
+    const QPoint at = slot(1)->viewport()->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, slot(1)->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(slot(1)->viewport(), &click);
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCoreApplication::processEvents();
+    QCOMPARE(menu->activeAction(), nullptr);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QObject>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -44,11 +44,23 @@ protected:
             QCoreApplication::sendEvent(area, &menu);
             return true;
         }
+        // The area pops its menu up while it handles the event, or not at all.
         if (event->type() == QEvent::ContextMenu &&
-            static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
-            QTimer::singleShot(150, this, &activateFirstEntry);
+            static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+            asked_ = true;
+            QMetaObject::invokeMethod(this, [this] { asked_ = false; }, Qt::QueuedConnection);
+        }
+        if (event->type() == QEvent::FocusOut && asked_ &&
+            static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason) {
+            asked_ = false;
+            QMetaObject::invokeMethod(this, &activateFirstEntry, Qt::QueuedConnection);
+        }
         return false;
     }
+
+private:
+    // While the area handles a menu asked for from the keyboard.
+    bool asked_ = false;
 };
 
 } // namespace
