@@ -8,7 +8,6 @@
 #include "window/accessibility/wordsondemand.h"
 #include "window/controls/captionfit.h"
 #include "window/message/countbox.h"
-#include "window/controls/fieldpaste.h"
 #include "window/controls/keys.h"
 #include "window/controls/maximumfield.h"
 #include "window/message/messagearea.h"
@@ -100,6 +99,7 @@ Form1::Form1(const QString &dictionaryFolder, QWidget *parent)
     accessibility::keyDialog(staticMetaObject.className());
     accessibility::keyAttributedText<MessageArea>();
     accessibility::keyWordsOnDemand<CountBox>();
+    accessibility::readWhole(MaximumField::staticMetaObject.className());
     setUpWindow();
     createControls();
     fitFont();
@@ -169,19 +169,17 @@ void Form1::createControls()
 
     const QString defaultMaximum = QString::fromStdU16String(std::u16string(velmora::DefaultMaximum));
     Text2 = new MaximumField(this);
-    accessibility::readWhole(Text2);
     Text2->setText(defaultMaximum);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(fromTwips(4920, 120, 735, 285));
     Text2->setMaxLength(std::numeric_limits<int>::max());
     Text2->setAccessibleName(QStringLiteral("Numero massimo di caratteri"));
-    fieldpaste::pasteOnlyText(Text2);
 
     captionfit::mustFit(Command1);
     captionfit::mustFit(Command2);
     // Fitted against the default, so that a long maximum typed in cannot shrink every caption.
     captionfit::mustFit(Text2, defaultMaximum);
-    for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2, Text2})
+    for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2})
         keys::takeDesktopKeys(control);
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {

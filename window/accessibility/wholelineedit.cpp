@@ -133,16 +133,17 @@ private:
 
 QAccessibleInterface *wholeLineEdit(QObject *object)
 {
-    return new WholeLineEdit(static_cast<QLineEdit *>(object));
+    auto *field = qobject_cast<QLineEdit *>(object);
+    return field ? new WholeLineEdit(field) : nullptr;
 }
 
 } // namespace
 
 namespace accessibility {
 
-void readWhole(QLineEdit *field)
+void readWhole(const char *className)
 {
-    keyInterface(field->metaObject()->className(), wholeLineEdit);
+    keyInterface(className, wholeLineEdit);
 }
 
 } // namespace accessibility
