@@ -17,7 +17,7 @@ namespace accessibility {
 // the key echo, even when the object is never on screen. Lines said while one handler runs are
 // spoken as one, since Orca speaks only the last of several shown within about 80 ms.
 // Qt turns its AT-SPI bridge on a moment after it learns that a screen reader runs, which can
-// be after the window took the focus at its start: Orca then heard nothing of the window until
+// be after the window took the focus at its start: Orca would hear nothing of the window until
 // the focus moved. The announcer tells it where the focus is once the bridge is on.
 class Announcer : public QObject, private QAccessible::ActivationObserver {
     Q_OBJECT

@@ -86,7 +86,7 @@ public:
 
     // Measured from the caret, whose place the field gives, so that a scrolled field holds
     // too. A character farther from it than the field is wide in pixels is out of view, and
-    // has no rectangle: measuring up to it cost as much as the text was long.
+    // has no rectangle: measuring up to it would cost as much as the text is long.
     QRect characterRect(int offset) const override
     {
         const QString all = field()->text();

@@ -15,7 +15,7 @@ class QTimerEvent;
 
 // The maximum field, a QLineEdit with no length limit of its own. QLineEdit lays out and
 // draws its whole text at every paint: a paste of a few hundred thousand characters with
-// colour emoji held the window for seconds at each. Once its text is far longer than it can
+// colour emoji would hold the window for seconds at each. Once its text is far longer than it can
 // show, the field paints only a piece of it around the caret, as many characters either side
 // as the field is wide in pixels, and takes the caret, its blink, the mouse and the caret's
 // rectangle (which its accessible side measures from) from that same piece. A shorter text is
