@@ -18,11 +18,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Qt's own interface for a plain-text edit (Qt 6.4's QAccessiblePlainTextEdit, which Qt gives
-// no public way to make) with the one difference, on public API only. It still leans on Qt in
-// these: the edit's text control sends the text, caret and selection events for the edit itself,
-// which the bridge then reads here; QAccessible::qAccessibleTextBoundaryHelper, public but
-// undocumented, finds the words, sentences and lines as Qt's own interface finds them; and
-// QAccessibleWidget gives the name, description, relations, children and window.
+// no public way to make, nor to wrap without a second interface for the same object) with the
+// one difference, on public API only. It still leans on Qt in these: the edit's text control
+// sends the text, caret and selection events with the edit as their object, which the bridge
+// then reads through this interface; QAccessible::qAccessibleTextBoundaryHelper, in the public
+// header but undocumented, finds the words, sentences and lines as Qt's own interface finds
+// them; QAccessibleWidget gives the name, description, relations, children and window; and
+// the rectangles are measured as Qt's own measures them, from the document's block layouts and
+// the scroll bars' positions. accessibility-test reads it against Qt's own at every offset.
 class AttributedText : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {

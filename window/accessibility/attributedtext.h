@@ -27,6 +27,8 @@ protected:
 
 QAccessibleInterface *attributedText(QPlainTextEdit *edit, const TextAttributes *attributes);
 
+// Every edit of the class Edit, a QPlainTextEdit and TextAttributes with a Q_OBJECT of its own,
+// gets the interface: Qt's own, but for the attributes.
 template <class Edit>
 void keyAttributedText()
 {

@@ -26,6 +26,8 @@ protected:
 
 QAccessibleInterface *wordsOnDemand(QWidget *widget, WordsOnDemand *words);
 
+// Every widget of the class Widget, a QWidget and WordsOnDemand with a Q_OBJECT of its own,
+// has its words worked out when they are read.
 template <class Widget>
 void keyWordsOnDemand()
 {
