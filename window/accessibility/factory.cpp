@@ -9,8 +9,8 @@
 
 namespace {
 
-// Each class keyed and how its objects' interfaces are made; Qt asks the factory with each class
-// name of an object, the most derived first. Never freed: Qt may ask until it is gone.
+// Each class keyed and how its objects' interfaces are made. Never freed: Qt may ask until it
+// is gone.
 QHash<QString, accessibility::InterfaceMaker> &makers()
 {
     static auto *keyed = new QHash<QString, accessibility::InterfaceMaker>;
@@ -25,8 +25,8 @@ QAccessibleInterface *factory(const QString &classname, QObject *object)
 
 QAccessibleInterface *dialog(QObject *object)
 {
-    auto *window = static_cast<QWidget *>(object);
-    return window->isWindow() ? new QAccessibleWidget(window, QAccessible::Dialog) : nullptr;
+    auto *window = qobject_cast<QWidget *>(object);
+    return window && window->isWindow() ? new QAccessibleWidget(window, QAccessible::Dialog) : nullptr;
 }
 
 } // namespace
