@@ -1,9 +1,13 @@
 #include "window/form1.h"
 
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/announcer.h"
+#include "window/accessibility/attributedtext.h"
+#include "window/accessibility/factory.h"
+#include "window/accessibility/menukeys.h"
+#include "window/accessibility/wholelineedit.h"
+#include "window/accessibility/wordsondemand.h"
 #include "window/controls/captionfit.h"
 #include "window/message/countbox.h"
-#include "window/controls/fieldpaste.h"
 #include "window/controls/keys.h"
 #include "window/controls/maximumfield.h"
 #include "window/message/messagearea.h"
@@ -92,6 +96,10 @@ Form1::Form1(const QStringList &dictionaryFolders, QWidget *parent)
     , announcer_(new accessibility::Announcer(this))
     , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolders))
 {
+    accessibility::keyDialog(staticMetaObject.className());
+    accessibility::keyAttributedText<MessageArea>();
+    accessibility::keyWordsOnDemand<CountBox>();
+    accessibility::readWhole(MaximumField::staticMetaObject.className());
     setUpWindow();
     createControls();
     fitFont();
@@ -150,19 +158,17 @@ void Form1::createControls()
 
     const QString defaultMaximum = QString::fromStdU16String(std::u16string(velmora::DefaultMaximum));
     Text2 = new MaximumField(this);
-    accessibility::readWhole(Text2);
     Text2->setText(defaultMaximum);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(fromTwips(4920, 120, 735, 285));
     Text2->setMaxLength(std::numeric_limits<int>::max());
     Text2->setAccessibleName(QStringLiteral("Numero massimo di caratteri"));
-    fieldpaste::pasteOnlyText(Text2);
 
     captionfit::mustFit(Command1);
     captionfit::mustFit(Command2);
     // Fitted against the default, so that a long maximum typed in cannot shrink every caption.
     captionfit::mustFit(Text2, defaultMaximum);
-    for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2, Text2})
+    for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2})
         keys::takeDesktopKeys(control);
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/attributedtext.h"
 #include "window/marks/nongsmmarks.h"
 #include "window/marks/textmarks.h"
 #include "window/message/caretlayout.h"
