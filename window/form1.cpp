@@ -109,7 +109,16 @@ Form1::Form1(const QStringList &dictionaryFolders, QWidget *parent)
     handle([this] { handlers_.Form_Load(); });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The slots check their words against the checker and fill their menus from the entries,
+    // which the window owns as members, and every count box reads its slot: both go first,
+    // where the window's own teardown would take its children only after its members.
+    for (Slot &s : slots_) {
+        delete std::exchange(s.Label1, nullptr);
+        delete std::exchange(s.Buffer, nullptr);
+    }
+}
 
 void Form1::checkSpelling()
 {

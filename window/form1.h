@@ -125,7 +125,8 @@ private:
     accessibility::Announcer *announcer_ = nullptr;
     SessionEnd *sessionEnd_ = nullptr;
     std::unique_ptr<Dictionaries> dictionaries_;
-    // Shared by every slot; a child made after the slots, so that it goes after them.
+    // Shared by every slot; a child of the window, which goes after the slots because the
+    // destructor takes them down first.
     SpellChecker *spellChecker_ = nullptr;
     std::unique_ptr<SpellingEntries> spellingEntries_;
     bool shown_ = false;
