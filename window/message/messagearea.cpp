@@ -121,7 +121,7 @@ void MessageArea::spellingMarksChanged(int from, int to)
 
 void MessageArea::keepCaretLayout()
 {
-    caretLayout_.keep(hasFocus() ? textCursor().block() : QTextBlock());
+    layouts_.keepCaret(hasFocus() ? textCursor().block() : QTextBlock());
 }
 
 void MessageArea::focusInEvent(QFocusEvent *event)
@@ -279,6 +279,8 @@ void MessageArea::paintEvent(QPaintEvent *event)
     // A new text can replace the caret's paragraph without moving the caret.
     keepCaretLayout();
     const textmarks::View view = markView(event->rect());
+    const bool marked = partMarks_->multiPart();
+    layouts_.hold(view, viewport()->height(), marked);
     if (marksPainted_) {
         QPainter under(viewport());
         for (textmarks::Layer *layer : layers_)
@@ -290,6 +292,7 @@ void MessageArea::paintEvent(QPaintEvent *event)
         for (textmarks::Layer *layer : layers_)
             layer->paintOver(painter, view);
     }
+    layouts_.release(painter, view, viewport()->height(), marked);
     strip_->textPainted();
 }
 

@@ -3,7 +3,7 @@
 #include "window/accessibility/attributedtext.h"
 #include "window/marks/nongsmmarks.h"
 #include "window/marks/textmarks.h"
-#include "window/message/caretlayout.h"
+#include "window/message/layoutcache.h"
 #include "window/text/caretstep.h"
 #include "window/text/slotsource.h"
 
@@ -120,5 +120,5 @@ private:
     MessageMenu *menu_;
     SlotSpelling *spelling_ = nullptr;
     std::unique_ptr<SpellingMarks> spellingMarks_;
-    CaretLayout caretLayout_;
+    LayoutCache layouts_;
 };
