@@ -2,6 +2,7 @@
 
 #include "window/app/application.h"
 #include "window/session/desktopsession.h"
+#include "window/session/sessionlog.h"
 #include "window/session/sessionservice.h"
 #include "window/session/xsmpclient.h"
 
@@ -12,6 +13,8 @@
 
 #include <cstdio>
 #include <utility>
+
+Q_LOGGING_CATEGORY(sessionLog, "velmora.session", QtInfoMsg)
 
 SessionEnd::SessionEnd(QWidget *window, std::function<bool()> agrees, std::function<int()> openMessages)
     : QObject(window)
