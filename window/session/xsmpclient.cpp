@@ -5,7 +5,6 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 
-#if defined(VELMORA_HAVE_SESSION_LIBS)
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 
@@ -15,32 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#endif
 
-#if !defined(VELMORA_HAVE_SESSION_LIBS)
-// XSMP is of the X Window System's desktops alone.
-struct XsmpClient::Connection {};
-
-XsmpClient::XsmpClient(QObject *parent)
-    : QObject(parent)
-{
-}
-
-XsmpClient::~XsmpClient() = default;
-
-bool XsmpClient::open()
-{
-    return false;
-}
-
-void XsmpClient::requestInteraction() {}
-
-void XsmpClient::saveDone(bool) {}
-
-void XsmpClient::readMessages() {}
-
-void XsmpClient::close() {}
-#else
 struct XsmpClient::Connection {
     SmcConn smc = nullptr;
 };
@@ -172,4 +146,3 @@ void XsmpClient::close()
         SmcCloseConnection(connection_->smc, 0, nullptr);
     connection_->smc = nullptr;
 }
-#endif
