@@ -1,5 +1,7 @@
 #include "window/session/xsmpclient.h"
 
+#include "window/session/sessionlog.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -13,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct XsmpClient::Connection {
@@ -134,14 +137,21 @@ void XsmpClient::saveDone(bool cancel)
 
 void XsmpClient::readMessages()
 {
-    if (IceProcessMessages(SmcGetIceConnection(connection_->smc), nullptr, nullptr) == IceProcessMessagesIOError)
+    if (!connection_->smc)
+        return;
+    if (IceProcessMessages(SmcGetIceConnection(connection_->smc), nullptr, nullptr) == IceProcessMessagesIOError) {
+        qCDebug(sessionLog) << "the session manager's connection is gone";
         close();
+    }
 }
 
 void XsmpClient::close()
 {
-    delete notifier_;
-    notifier_ = nullptr;
+    // The notifier may be in its own signal, which Qt finishes after readMessages returns.
+    if (notifier_) {
+        notifier_->setEnabled(false);
+        std::exchange(notifier_, nullptr)->deleteLater();
+    }
     if (connection_->smc)
         SmcCloseConnection(connection_->smc, 0, nullptr);
     connection_->smc = nullptr;
