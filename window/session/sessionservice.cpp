@@ -120,8 +120,8 @@ void SessionService::registerWithGnome(const QString &startupId)
                      gnome_ = new GnomeClient(GnomeService, reply.value().path(), bus(), this);
                      connect(gnome_, &GnomeClient::QueryEndSession, this, &SessionService::gnomeQueryEnd);
                      connect(gnome_, &GnomeClient::EndSession, this, &SessionService::gnomeEndSession);
+                     connect(gnome_, &GnomeClient::CancelEndSession, this, &SessionService::endCalledOff);
                      connect(gnome_, &GnomeClient::Stop, this, &SessionService::gnomeStop);
-                     // A logout called off changes nothing here: no question was asked, nothing was held.
                      following_ = true;
                  });
 }
@@ -209,13 +209,16 @@ void SessionService::portalStateChanged(const QDBusObjectPath &session, const QV
 {
     if (!following_ || session.path() != monitor_)
         return;
-    sessionState_ = state.value(QStringLiteral("session-state"), Running).toUInt();
-    if (sessionState_ == QueryEnd)
+    const uint before = std::exchange(sessionState_, state.value(QStringLiteral("session-state"), Running).toUInt());
+    if (sessionState_ == QueryEnd) {
         answerPortalQuery();
-    else if (sessionState_ == Running)
+    } else if (sessionState_ == Running) {
         releaseInhibition();
-    else if (sessionState_ == Ending)
+        if (before != Running)
+            emit endCalledOff();
+    } else if (sessionState_ == Ending) {
         emit sessionEnds();
+    }
 }
 
 void SessionService::answerPortalQuery()

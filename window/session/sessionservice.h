@@ -35,6 +35,8 @@ public:
 signals:
     // The session ends, agreed: the program goes without asking.
     void sessionEnds();
+    // A logout asked about is called off: the session goes on.
+    void endCalledOff();
     // Neither GNOME nor the portal asks the program anything.
     void unavailable();
 
