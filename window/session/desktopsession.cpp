@@ -1,12 +1,32 @@
 #include "window/session/desktopsession.h"
 
 #include "window/session/sessionbus.h"
+#include "window/session/sessionlog.h"
 
 #include <QtGlobal>
 
 #include <cstdio>
 
 namespace desktopsession {
+
+namespace {
+
+const char *described(Bus bus)
+{
+    switch (bus) {
+    case Bus::None:
+        return "none";
+    case Bus::Silent:
+        return "silent";
+    case Bus::WithoutGnome:
+        return "without GNOME's session manager";
+    case Bus::WithGnome:
+        break;
+    }
+    return "with GNOME's session manager";
+}
+
+} // namespace
 
 Start lookBeforeQt()
 {
@@ -15,6 +35,7 @@ Start lookBeforeQt()
     qunsetenv("DESKTOP_AUTOSTART_ID");
     const Bus bus = lookAtSessionBus();
     start.gnome = bus == Bus::WithGnome;
+    qCDebug(sessionLog) << "the session bus before Qt:" << described(bus);
     if (bus == Bus::Silent) {
         // An address that fails at once, for Qt and for libdbus under it: with none at all,
         // libdbus would start a bus of its own.

@@ -57,6 +57,7 @@ void SessionEnd::windowStands()
             connect(xsmp_, &XsmpClient::die, this, &SessionEnd::endNow);
             connect(xsmp_, &XsmpClient::shutdownCancelled, this, &SessionEnd::logoutCalledOff);
         } else {
+            qCDebug(sessionLog) << "no XSMP session manager answered";
             delete std::exchange(xsmp_, nullptr);
         }
     }
