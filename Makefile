@@ -14,6 +14,9 @@
 #   make bench-startup-wayland  start-up to the first frame and peak memory beside the same two
 #                       floors on a headless Weston, as the programs start there (Qt draws the
 #                       frame, with EGL loaded) and as where the compositor draws it (no EGL)
+#   make bench-gnome    start-up to the first frame and memory 3 s in beside a bare window, in a
+#                       headless GNOME 43 session, through its Xwayland as the program goes there
+#                       and natively on Wayland
 #   make bench-hung-bus the time to the window with a session bus that never answers, beside a
 #                       bare Qt window's
 #   make bench-window   the window with slots of 100,000 and 1,000,000 characters, the memory a
@@ -35,7 +38,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
-.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-hung-bus bench-window bench-spelling \
+.PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-hung-bus bench-gnome bench-window bench-spelling \
 	monkey monkey-ci monkey-build test-windows
 
 all: build
@@ -93,6 +96,12 @@ bench-startup-wayland: configure
 	@echo; echo "As where the compositor draws the frame (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none, no EGL):"
 	QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none scripts/with-weston $(BUILD)/bin/wayland-startup-probe $(STARTUP_RUNS) \
 		$(BUILD)/bin/bare-window $(BUILD)/bin/same-widgets-window $(BUILD)/bin/velmora-sms
+
+GNOME_RUNS ?= 10
+
+# The program as installed, so that GNOME ties its window to its desktop file.
+bench-gnome: build
+	sh bench/startup/gnome-bench.sh $(BUILD) $(GNOME_RUNS)
 
 bench-window: configure
 	cmake --build $(BUILD) -j $(JOBS) --target velmora-window-bench slot-idle-probe slot-scroll-probe maximum-field-probe

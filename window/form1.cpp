@@ -183,7 +183,8 @@ void Form1::createControls()
 
         // The marks go on while the slot is still empty, before its start-up text.
         s.Buffer = new MessageArea(i + 1, this);
-        s.Label1 = new CountBox(i + 1, s.Buffer, this);
+        s.Label1 = new CountBox(i + 1, *s.Buffer, this);
+        connect(s.Label1, &CountBox::slotDescribed, s.Buffer, &MessageArea::describeAs);
         frameLabel(s.Label1, fromTwips(0, slotTop(i) + 360, 495, 285),
                    QColor(velmora::Green.red, velmora::Green.green, velmora::Green.blue));
         // The children keep the order in which a screen reader walks them: caption, count, slot.
@@ -263,12 +264,10 @@ void Form1::connectEvents()
         });
     connect(this, &Form1::firstShown, this, &Form1::openDictionary);
     connect(this, &Form1::firstShown, sessionEnd_, &SessionEnd::windowStands);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        for (const Slot &s : slots_) {
-            if (now == s.Buffer)
-                editing_ = s.Buffer;
-        }
-    });
+    // The slot's own signal, not the application's focus change, which also comes while the
+    // window's children are being taken down.
+    for (const Slot &s : slots_)
+        connect(s.Buffer, &MessageArea::focused, this, [this, area = s.Buffer] { editing_ = area; });
 }
 
 template <typename Handler>

@@ -38,6 +38,7 @@ int main(int, char *argv[])
     Form1 form;
 #endif
     QObject::connect(&form, &Form1::firstShown, &form, [&form, display] { platform::firstFrameShown(form, display); });
+    platform::windowMade(form, display);
     form.show();
     form.followSession(session);
     return QApplication::exec();

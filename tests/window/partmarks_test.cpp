@@ -1,9 +1,13 @@
 // The marks where each SMS part after the first begins, in a slot of its own and in the real
-// window: at the parts the analysis counts, following every edit, display only, readable in
-// a light and a dark palette, drawn with the marks on characters outside GSM.
+// window: at the parts the analysis counts, found by the scanner alone and as a paint asks,
+// following every edit, display only, readable in a light and a dark palette, drawn with the
+// marks on characters outside GSM.
 #include "window/message/messagearea.h"
 #include "window/marks/nongsmmarks.h"
 #include "window/marks/partmarks.h"
+#include "window/marks/partstarts.h"
+#include "window/text/slotcounts.h"
+#include "window/text/slottext.h"
 #include "window_test_support.h"
 
 #include "logic/parts.h"
@@ -16,10 +20,13 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,9 +35,9 @@ namespace {
 // Where the analysis of the slot's text begins each part after the first, as document
 // positions: a line break is two units there and one position here, and a part that begins
 // at its LF shows where the next line begins.
-std::vector<int> expectedStarts(const MessageArea &area)
+std::vector<int> expectedStarts(const QTextDocument &document)
 {
-    const velmora::SlotText text = area.slotText();
+    const velmora::SlotText text = slotTextOf(document);
     std::vector<int> positions;
     std::size_t unit = 0;
     int position = 0;
@@ -45,6 +52,24 @@ std::vector<int> expectedStarts(const MessageArea &area)
         }
         positions.push_back(unit == start && text[start] == u'\n' ? position + 1 : position);
     }
+    return positions;
+}
+
+std::vector<int> expectedStarts(const MessageArea &area)
+{
+    return expectedStarts(*area.document());
+}
+
+velmora::SmsEncoding encodingOf(const SlotCounts &counts)
+{
+    return counts.unitsOutsideGsm() == 0 ? velmora::SmsEncoding::Gsm7Bit : velmora::SmsEncoding::Ucs2;
+}
+
+std::vector<int> shownAt(const PartStarts &starts)
+{
+    std::vector<int> positions;
+    for (const PartStarts::Start &start : starts.all())
+        positions.push_back(start.shownAt());
     return positions;
 }
 
@@ -77,6 +102,9 @@ private slots:
 
     void startsOfTheAnalysis_data();
     void startsOfTheAnalysis();
+    void scannerAlone_data() { startsOfTheAnalysis_data(); }
+    void scannerAlone();
+    void scannerInPieces();
     void followEveryEdit();
     void paintedAsAFullPaint();
     void onlyWhatTheViewShows();
@@ -138,6 +166,56 @@ void PartMarksTest::startsOfTheAnalysis()
     if (!starts.empty() || !text.startsWith(u'\u00c8'))
         QCOMPARE(shownStarts(*area_), starts);
     QCOMPARE(shownStarts(*area_), expectedStarts(*area_));
+}
+
+// The scanner on a document of its own, no slot and no paint, read to its end.
+void PartMarksTest::scannerAlone()
+{
+    QFETCH(QString, text);
+    QTextDocument document(text);
+    const SlotCounts counts(&document);
+    PartStarts starts(document);
+    starts.setEncoding(encodingOf(counts));
+    starts.findUpTo(std::numeric_limits<int>::max());
+    // A text of one SMS has no parts; where the second would begin is found all the same.
+    if (velmora::analyseSms(slotTextOf(document)).parts > 1)
+        QCOMPARE(shownAt(starts), expectedStarts(document));
+}
+
+// Read a piece at a time, with edits between the pieces, the starts found are those of the
+// text as it stands, as a paint that shows one screen at a time would find them.
+void PartMarksTest::scannerInPieces()
+{
+    QTextDocument document(QString::fromStdU16String(velmora::test::draftText(3000, 7)));
+    // A document tells of its changes only once it has a layout, as a slot's has.
+    document.documentLayout();
+    const SlotCounts counts(&document);
+    PartStarts starts(document);
+    QRandomGenerator random(11);
+    const QStringList pieces{QStringLiteral("x"), QStringLiteral("\u20ac"), QStringLiteral("\U0001F600"),
+                             QStringLiteral("\n"), QStringLiteral("ciao ")};
+    for (int k = 0; k < 200; ++k) {
+        const int size = document.characterCount() - 1;
+        QTextCursor cursor(&document);
+        cursor.setPosition(random.bounded(size + 1));
+        if (random.bounded(2) == 0) {
+            cursor.insertText(pieces[random.bounded(pieces.size())]);
+        } else {
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, random.bounded(1, 40));
+            cursor.removeSelectedText();
+        }
+        starts.changedFrom(std::max(0, cursor.position() - 1 - 40));
+        starts.setEncoding(encodingOf(counts));
+        const int end = random.bounded(document.characterCount());
+        starts.findUpTo(end);
+        const auto before = [end](std::vector<int> positions) {
+            std::erase_if(positions, [end](int position) { return position >= end; });
+            return positions;
+        };
+        QCOMPARE(before(shownAt(starts)), before(expectedStarts(document)));
+    }
+    starts.findUpTo(std::numeric_limits<int>::max());
+    QCOMPARE(shownAt(starts), expectedStarts(document));
 }
 
 // Typing, deleting, pasting and undoing anywhere, the marks stay those of the text as it

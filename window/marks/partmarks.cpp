@@ -1,9 +1,8 @@
 #include "window/marks/partmarks.h"
 
-#include "window/marks/nongsmmarks.h"
+#include "window/text/slotcounts.h"
 #include "window/text/slottext.h"
 
-#include "logic/parts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
@@ -15,7 +14,6 @@
 #include <QWidget>
 #include <QString>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -23,9 +21,6 @@
 #include <utility>
 
 namespace {
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // The blocks that a view shows, each with the top left of its layout in the viewport.
 template <typename Visit>
@@ -85,11 +80,12 @@ QTextLine lineHolding(const QTextBlock &block, int position)
 
 } // namespace
 
-PartMarks::PartMarks(QTextDocument &document, QWidget &viewport, const NonGsmMarks &nonGsm)
+PartMarks::PartMarks(QTextDocument &document, QWidget &viewport, const SlotCounts &counts)
     : QObject(&document)
     , document_(document)
     , viewport_(viewport)
-    , nonGsm_(nonGsm)
+    , counts_(counts)
+    , starts_(document)
 {
     connect(&document, &QTextDocument::contentsChange, this, &PartMarks::changed);
 }
@@ -121,7 +117,7 @@ PartMarks::Style PartMarks::style(const QPalette &palette)
 // encoding; below, the whole text is short enough to analyse.
 bool PartMarks::multiPart() const
 {
-    if (nonGsm_.slotLength() > velmora::GsmSingle)
+    if (counts_.slotLength() > velmora::GsmSingle)
         return true;
     return velmora::analyseSms(slotTextOf(document_)).parts > 1;
 }
@@ -132,10 +128,7 @@ bool PartMarks::multiPart() const
 void PartMarks::changed(int position, int removed, int added)
 {
     const int from = std::max(0, position - 1);
-    const auto kept = std::lower_bound(starts_.begin(), starts_.end(), from,
-                                       [](const Start &start, int at) { return start.position < at; });
-    starts_.erase(kept, starts_.end());
-    found_ = std::min(found_, from);
+    starts_.changedFrom(from);
     if (removed + added > 2) {
         viewport_.update();
         return;
@@ -148,95 +141,13 @@ void PartMarks::changed(int position, int removed, int added)
         viewport_.update(mark->second.adjusted(-margin, 0, margin, 0));
 }
 
-// Goes on from the last start found, where its part is empty, to position end at least.
-void PartMarks::findUpTo(int end)
-{
-    if (found_ >= end)
-        return;
-    const QTextDocument *document = &document_;
-    const Start resume = starts_.empty() ? Start{0, false} : starts_.back();
-    velmora::PartFill fill(encoding_, starts_.size() + 1);
-    const auto add = [&](std::size_t width, Start at) {
-        if (fill.add(width))
-            starts_.push_back(at);
-    };
-    const auto lineBreak = [&](int position) {
-        add(1, {position, false});
-        add(1, {position, true});
-    };
-
-    int position = resume.position;
-    if (resume.atLf) {
-        add(1, resume);
-        ++position;
-    }
-    // A high surrogate waits for the unit after it, which may make it a pair. In UCS-2 every
-    // other unit is one, in GSM 7 bit the small letters are.
-    const bool ucs2 = encoding_ == velmora::SmsEncoding::Ucs2;
-    int pendingHigh = -1;
-    const auto flush = [&] {
-        if (pendingHigh >= 0)
-            add(1, {pendingHigh, false});
-        pendingHigh = -1;
-    };
-    const auto unit = [&](int at, char16_t c) {
-        if (pendingHigh >= 0) {
-            if (isLowSurrogate(c)) {
-                add(2, {pendingHigh, false});
-                pendingHigh = -1;
-                return;
-            }
-            flush();
-        }
-        if (c == QChar::LineSeparator)
-            lineBreak(at);
-        else if (ucs2 && isHighSurrogate(c))
-            pendingHigh = at;
-        else
-            add(ucs2 || (c >= u'a' && c <= u'z') ? 1 : velmora::gsmSeptetsOf(c), {at, false});
-    };
-
-    // Positions are counted along, as asking a block or fragment for its own walks the
-    // document's tree.
-    QTextBlock block = document->findBlock(position);
-    for (int blockStart = block.position(); block.isValid(); blockStart += block.length(), block = block.next()) {
-        int first = blockStart;
-        for (auto fragments = block.begin(); !fragments.atEnd(); ++fragments) {
-            const QTextFragment fragment = fragments.fragment();
-            const int length = fragment.length();
-            first += length;
-            if (first <= position)
-                continue;
-            first -= length;
-            const QString text = fragment.text();
-            for (int k = std::max(0, position - first); k < text.size(); ++k) {
-                // A long paragraph is read no further than the view shows.
-                if (first + k >= end && pendingHigh < 0) {
-                    found_ = first + k;
-                    return;
-                }
-                unit(first + k, text[k].unicode());
-            }
-            first += length;
-        }
-        flush();
-        const int breakAt = blockStart + block.length() - 1;
-        if (block.next().isValid())
-            lineBreak(breakAt);
-        found_ = breakAt + 1;
-        if (found_ >= end)
-            return;
-        position = found_;
-    }
-}
-
 void PartMarks::paintUnder(QPainter &painter, const textmarks::View &view)
 {
     selected_.clear();
     const bool shown = multiPart();
-    const auto encoding = nonGsm_.markedUnits() == 0 ? velmora::SmsEncoding::Gsm7Bit : velmora::SmsEncoding::Ucs2;
+    const auto encoding = counts_.unitsOutsideGsm() == 0 ? velmora::SmsEncoding::Gsm7Bit : velmora::SmsEncoding::Ucs2;
     // Every mark goes, or every one moves, anywhere in the view.
-    if (shown != shown_ || (shown && encoding != encoding_)) {
+    if (shown != shown_ || (shown && encoding != starts_.encoding())) {
         drawn_.clear();
         repaintLater(viewport_.rect());
     }
@@ -250,11 +161,7 @@ void PartMarks::paintUnder(QPainter &painter, const textmarks::View &view)
         drawn_.clear();
         repaintLater(viewport_.rect());
     }
-    if (encoding != encoding_) {
-        encoding_ = encoding;
-        starts_.clear();
-        found_ = 0;
-    }
+    starts_.setEncoding(encoding);
     // The first position below the view.
     int end = 0;
     forVisibleBlocks(view, [&end, &view](const QTextBlock &block, QPointF origin) {
@@ -267,7 +174,7 @@ void PartMarks::paintUnder(QPainter &painter, const textmarks::View &view)
         end = first < layout->lineCount() ? block.position() + layout->lineAt(first).textStart()
                                           : block.position() + block.length();
     });
-    findUpTo(end);
+    starts_.findUpTo(end);
     draw(painter, view);
 }
 
@@ -288,9 +195,9 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
         const QTextLine lastLine = layout->lineAt(lastShown);
         const int shownFrom = blockStart + layout->lineAt(firstShown).textStart();
         const int shownTo = std::min(blockStart + lastLine.textStart() + lastLine.textLength(), blockStart + block.length() - 1);
-        auto start = std::lower_bound(starts_.begin(), starts_.end(), shownFrom,
-                                      [](const Start &s, int at) { return s.shownAt() < at; });
-        for (; start != starts_.end() && start->shownAt() <= shownTo; ++start) {
+        auto start = std::lower_bound(starts_.all().begin(), starts_.all().end(), shownFrom,
+                                      [](const PartStarts::Start &s, int at) { return s.shownAt() < at; });
+        for (; start != starts_.all().end() && start->shownAt() <= shownTo; ++start) {
             const int inBlock = start->shownAt() - blockStart;
             const QTextLine line = lineHolding(block, inBlock);
             if (!line.isValid())
@@ -346,13 +253,13 @@ std::vector<PartMarks::Badge> PartMarks::placeBadges(QSize strip)
         return placed;
     int taken = std::numeric_limits<int>::min();
     for (const auto &[position, mark] : drawn_) {
-        const auto start = std::lower_bound(starts_.begin(), starts_.end(), position,
-                                            [](const Start &s, int at) { return s.position < at; });
-        if (start == starts_.end() || start->position != position)
+        const auto start = std::lower_bound(starts_.all().begin(), starts_.all().end(), position,
+                                            [](const PartStarts::Start &s, int at) { return s.position < at; });
+        if (start == starts_.all().end() || start->position != position)
             continue;
         // One badge to a line, whole in the strip and beside its line, in the middle of the
         // line's part in view: a line mostly out of view has none.
-        const int part = static_cast<int>(start - starts_.begin()) + 2;
+        const int part = static_cast<int>(start - starts_.all().begin()) + 2;
         const QSizeF size = badge(part, mark.height()).deviceIndependentSize();
         const qreal from = std::max(0, mark.top());
         const qreal to = std::min(strip.height(), mark.bottom() + 1);
@@ -423,7 +330,7 @@ std::vector<int> PartMarks::startPositions() const
 {
     std::vector<int> positions;
     if (shown_) {
-        for (const Start &start : starts_)
+        for (const PartStarts::Start &start : starts_.all())
             positions.push_back(start.shownAt());
     }
     return positions;

@@ -9,19 +9,17 @@
 // badge is dark blue with a white outline and a white number, so that the mark is not colour
 // alone. A badge shows only whole and beside the line that holds its part's start: the line
 // scrolled out of view takes it away, and of two parts that begin on one line the first has
-// it. The parts are those of the count box's tooltip, found
-// one character at a time as the analysis finds them (logic/parts.h); a part that begins at
-// the LF of a line break is marked where the next line begins.
+// it. The parts are those of the count box's tooltip (partstarts.h).
 //
 // Like the marks on characters outside GSM, they are paint only (textmarks.h), drawn after
-// them, still under the text. Only what the view shows is worked out: the starts found so far are kept up to the
-// first change in the text, and each paint goes on from the last kept one to the end of
+// them, still under the text. Only what the view shows is worked out: each paint finds the starts to the end of
 // what it shows. Placing a mark lays its line out again, so a paint places only the marks on
 // the lines it paints. An edit moves the starts after it, on lines whose text it did not
 // touch too: a keystroke repaints where the marks after it were drawn, a larger edit, a
 // scroll or a change of encoding the whole view, and a paint that finds a mark it has not
 // drawn on a line outside what it paints asks for that line to be painted.
 
+#include "window/marks/partstarts.h"
 #include "window/marks/textmarks.h"
 
 #include "logic/sms.h"
@@ -38,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-class NonGsmMarks;
+class SlotCounts;
 class QPainter;
 class QPalette;
 class QTextDocument;
@@ -47,7 +45,7 @@ class QWidget;
 class PartMarks : public QObject, public textmarks::Layer {
 public:
     // A child of the document, drawn in the viewport that shows it.
-    PartMarks(QTextDocument &document, QWidget &viewport, const NonGsmMarks &nonGsm);
+    PartMarks(QTextDocument &document, QWidget &viewport, const SlotCounts &counts);
 
     struct Style {
         QColor bar;
@@ -67,8 +65,6 @@ public:
     // The view has scrolled: the marks move with the text, and where they were drawn is no
     // longer known.
     void scrolled();
-    // Whether the last paint was of a text of more than one SMS.
-    bool shown() const { return shown_; }
     // Whether the text, as it stands, is of more than one SMS.
     bool multiPart() const;
     // The document positions at which the last paint found parts to begin, so far as the
@@ -76,15 +72,6 @@ public:
     std::vector<int> startPositions() const;
 
 private:
-    // A part begins at the character at a document position or, at a line break there, at
-    // its LF.
-    struct Start {
-        int position;
-        bool atLf;
-
-        int shownAt() const { return atLf ? position + 1 : position; }
-    };
-
     // A part's number as the strip shows it, the top of its badge in the strip.
     struct Badge {
         int part;
@@ -95,18 +82,14 @@ private:
 
     std::vector<Badge> placeBadges(QSize strip);
     void changed(int position, int removed, int added);
-    void findUpTo(int end);
     void draw(QPainter &painter, const textmarks::View &view);
     const QPixmap &badge(int part, int height);
     void repaintLater(const QRect &rect) const;
 
     const QTextDocument &document_;
     QWidget &viewport_;
-    const NonGsmMarks &nonGsm_;
-    velmora::SmsEncoding encoding_ = velmora::SmsEncoding::Gsm7Bit;
-    // Every start before position found_, in order, and none after it; part i + 2 at i.
-    std::vector<Start> starts_;
-    int found_ = 0;
+    const SlotCounts &counts_;
+    PartStarts starts_;
     bool shown_ = false;
     // Where the last paint drew marks, in the viewport, by the start's document position:
     // the mark's width, its line's height.

@@ -1,7 +1,7 @@
 #include "window/message/countbox.h"
 
 #include "window/controls/captionfit.h"
-#include "window/message/messagearea.h"
+#include "window/text/slotsource.h"
 #include "window/message/smsdescription.h"
 
 #include "logic/report.h"
@@ -54,7 +54,7 @@ QString wrapped(const QString &text, const QFont &font, qreal width)
 
 } // namespace
 
-CountBox::CountBox(int number, MessageArea *slot, QWidget *parent)
+CountBox::CountBox(int number, const SlotSource &slot, QWidget *parent)
     : QLabel(parent)
     , number_(number)
     , slot_(slot)
@@ -124,7 +124,7 @@ bool CountBox::settle()
     if (!std::exchange(changed_, false))
         return false;
     // Only the band at each edit: the length is known without reading the text.
-    const std::size_t count = slot_->slotLength();
+    const std::size_t count = slot_.slotLength();
     velmora::SlotReport standing;
     standing.count = count;
     standing.limit = limit_;
@@ -134,9 +134,7 @@ bool CountBox::settle()
     // Orca 43 reads a text area's description on Where Am I after its name and line: the
     // count comes first there, as a number. A change of the focused area's description is
     // not spoken (Qt 6.4 sends it without the string), so typing adds nothing to the key echo.
-    const QString slotWords = describeCount(count) + QStringLiteral(".\n") + bandLine_;
-    if (slot_->accessibleDescription() != slotWords)
-        slot_->setAccessibleDescription(slotWords);
+    emit slotDescribed(describeCount(count) + QStringLiteral(".\n") + bandLine_);
     if (QAccessible::isActive())
         quiet_->start();
     return std::exchange(band_, band).value_or(band) != band;
@@ -145,9 +143,7 @@ bool CountBox::settle()
 void CountBox::editsPaused()
 {
     tellWordsChanged(this);
-    const QString slotWords = describeCount(slot_->slotLength()) + QStringLiteral(".\n") + describe();
-    if (slot_->accessibleDescription() != slotWords)
-        slot_->setAccessibleDescription(slotWords);
+    emit slotDescribed(describeCount(slot_.slotLength()) + QStringLiteral(".\n") + describe());
 }
 
 void CountBox::accessibilityActiveChanged(bool active)
@@ -180,7 +176,7 @@ const QString &CountBox::describe()
 {
     if (!described_) {
         described_ = true;
-        description_ = describeSlot(velmora::slotReport(limit_, slot_->slotText()), text() != count_);
+        description_ = describeSlot(velmora::slotReport(limit_, slot_.slotText()), text() != count_);
     }
     return description_;
 }

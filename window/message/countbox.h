@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <optional>
 
-class MessageArea;
+class SlotSource;
 class QEvent;
 class QTimer;
 
@@ -22,14 +22,15 @@ class QTimer;
 // or in short, where it does not fit, never cut; it keeps the colour a handler gave it until
 // the handler is done; and it says in words how the count stands against the maximum and
 // what its slot makes as SMS. The box's accessible name (the count), its description and its
-// tooltip are worked out only when they are read. The slot's description says the count and
-// the band line at every change; once the edits pause, and only while a screen reader
+// tooltip are worked out only when they are read. The words it gives the slot for its
+// description say the count and the band line at every change; once the edits pause, and only while a screen reader
 // listens, it gets the SMS lines too, which read the whole slot.
 class CountBox : public QLabel, public accessibility::WordsOnDemand, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
-    CountBox(int number, MessageArea *slot, QWidget *parent);
+    // The box of `slot`, which outlives it.
+    CountBox(int number, const SlotSource &slot, QWidget *parent);
     ~CountBox() override;
 
     // The decimal count, as the logic wrote it.
@@ -51,6 +52,10 @@ public:
     QString wordsName() const override;
     QString wordsDescription() override;
 
+signals:
+    // The words a screen reader is to get as the slot's own description.
+    void slotDescribed(const QString &words);
+
 protected:
     bool event(QEvent *event) override;
 
@@ -63,7 +68,7 @@ private:
     void accessibilityActiveChanged(bool active) override;
 
     int number_;
-    MessageArea *slot_;
+    const SlotSource &slot_;
     QFont captionFont_;
     captionfit::CountFitter fitter_;
     QString count_;

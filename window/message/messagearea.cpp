@@ -1,61 +1,38 @@
 #include "window/message/messagearea.h"
 
-#include "window/message/messagemenu.h"
-#include "window/marks/nongsmmarks.h"
+#include "window/marks/marksstrip.h"
 #include "window/marks/partmarks.h"
-#include "window/text/slotedits.h"
-#include "window/spelling/slotspelling.h"
 #include "window/marks/spellingmarks.h"
+#include "window/message/messagemenu.h"
+#include "window/spelling/slotspelling.h"
+#include "window/text/plainpaste.h"
+#include "window/text/slotcounts.h"
+#include "window/text/slotedits.h"
 #include "window/text/slottext.h"
 
-#include <QAbstractUndoItem>
 #include <QContextMenuEvent>
 #include <QMimeData>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
-class MessageArea::PartNumbers : public QWidget {
-public:
-    explicit PartNumbers(MessageArea &area)
-        : QWidget(&area)
-        , area_(area)
-    {
-        setObjectName(QStringLiteral("PartNumbers"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        // Part of the text box, in its colour.
-        painter.fillRect(rect(), area_.viewport()->palette().color(QPalette::Base));
-        for (textmarks::Layer *layer : area_.layers_)
-            layer->paintBeside(painter, size());
-    }
-
-private:
-    MessageArea &area_;
-};
-
 MessageArea::MessageArea(int number, QWidget *parent)
     : QPlainTextEdit(parent)
-    , marks_(new NonGsmMarks(document()))
-    , partMarks_(new PartMarks(*document(), *viewport(), *marks_))
-    , layers_{marks_, partMarks_}
-    , partNumbers_(new PartNumbers(*this))
-    , menu_(new MessageMenu(*this))
+    , counts_(new SlotCounts(document()))
+    , partMarks_(new PartMarks(*document(), *viewport(), *counts_))
+    , layers_{&nonGsmMarks_, partMarks_}
+    , strip_(new MarksStrip(layers_, *viewport(), this))
+    , menu_(new MessageMenu(*this, *this))
 {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, partMarks_, &PartMarks::scrolled);
     setObjectName(QStringLiteral("Buffer(%1)").arg(number - 1));
@@ -78,7 +55,7 @@ void MessageArea::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     const QRect text = viewport()->geometry();
-    partNumbers_->setGeometry(text.right() + 1, text.top(), viewportMargins().right(), text.height());
+    strip_->setGeometry(text.right() + 1, text.top(), viewportMargins().right(), text.height());
     tellSpellingView();
 }
 
@@ -128,91 +105,16 @@ void MessageArea::spellingMarksChanged(int from, int to)
         viewport()->update();
 }
 
-// Qt throws a paragraph's layout away after each paint, and the caret's blink needs it again:
-// twice a second, in a paragraph of a million characters, it analysed the whole text anew.
-// The caret's paragraph keeps its layout instead while the slot has the focus, one paragraph
-// in the window, at about 32 bytes a character.
 void MessageArea::keepCaretLayout()
 {
-    const QTextBlock block = hasFocus() ? textCursor().block() : QTextBlock();
-    if (block.isValid() && !kept_.isNull() && kept_.block() == block)
-        return;
-    if (!kept_.isNull()) {
-        kept_.block().layout()->setCacheEnabled(false);
-        kept_ = QTextCursor();
-    }
-    if (!block.isValid())
-        return;
-    block.layout()->setCacheEnabled(true);
-    kept_ = QTextCursor(block);
-}
-
-// A part mark is placed with its line's glyphs (QTextLine::cursorToX), which Qt throws away
-// once it has drawn a paragraph: shaped again for the mark, they cost as much as the drawing
-// did, and stayed with the paragraph until it was next drawn, long after it had scrolled
-// away. So while a text has part marks, the paragraphs a paint draws keep their glyphs: a
-// short one for as long as it is in view, so that the next paint need not shape it again
-// either, a long one until the marks are placed.
-void MessageArea::holdDrawnLayouts(const QRect &area)
-{
-    if (!partMarks_->multiPart())
-        return;
-    QPointF offset = contentOffset();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF bounds = blockBoundingRect(block).translated(offset);
-        QTextLayout *layout = block.layout();
-        const auto isHeld = [&block](const QTextCursor &held) { return held.block() == block; };
-        if (block.isVisible() && bounds.bottom() >= area.top() && bounds.top() <= area.bottom() && !layout->cacheEnabled() &&
-            std::none_of(heldInView_.begin(), heldInView_.end(), isHeld)) {
-            layout->setCacheEnabled(true);
-            if (block.length() > HeldParagraph)
-                heldForPaint_.push_back(layout);
-            else
-                heldInView_.emplace_back(block);
-        }
-        offset.ry() += bounds.height();
-        if (offset.y() > viewport()->height())
-            break;
-    }
-}
-
-// A draw of no line frees what a layout holds when it does not cache (QTextLayout::draw):
-// the clip is above its first line, and the painter is not touched.
-void MessageArea::release(QTextLayout *layout, QPainter &painter)
-{
-    layout->setCacheEnabled(false);
-    layout->draw(&painter, QPointF(0, 0), {}, QRectF(0, -2, 1, 1));
-}
-
-// The long paragraphs at once; the short ones that have left the view, or all of them once
-// the text has no part marks. The caret's paragraph stays as keepCaretLayout keeps it.
-void MessageArea::releaseLayouts(QPainter &painter)
-{
-    for (QTextLayout *layout : std::exchange(heldForPaint_, {}))
-        release(layout, painter);
-    const bool marked = partMarks_->multiPart();
-    const int first = firstVisibleBlock().blockNumber();
-    int last = first;
-    QPointF offset = contentOffset();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid() && offset.y() <= viewport()->height(); block = block.next()) {
-        last = block.blockNumber();
-        offset.ry() += blockBoundingRect(block).height();
-    }
-    const QTextBlock caret = kept_.isNull() ? QTextBlock() : kept_.block();
-    std::erase_if(heldInView_, [&](const QTextCursor &held) {
-        const QTextBlock block = held.block();
-        if (marked && block.blockNumber() >= first && block.blockNumber() <= last)
-            return false;
-        if (block != caret)
-            release(block.layout(), painter);
-        return true;
-    });
+    caretLayout_.keep(hasFocus() ? textCursor().block() : QTextBlock());
 }
 
 void MessageArea::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
     keepCaretLayout();
+    emit focused();
 }
 
 void MessageArea::focusOutEvent(QFocusEvent *event)
@@ -228,29 +130,14 @@ velmora::SlotText MessageArea::slotText() const
 
 std::size_t MessageArea::slotLength() const
 {
-    return marks_->slotLength();
+    return counts_->slotLength();
 }
 
-class MessageArea::CaretStep : public QAbstractUndoItem {
-public:
-    CaretStep(MessageArea *area, Caret before, Caret after) : area_(area), before_(before), after_(after) {}
-
-    void undo() override
-    {
-        if (area_)
-            area_->placeCaretLater(before_);
-    }
-    void redo() override
-    {
-        if (area_)
-            area_->placeCaretLater(after_);
-    }
-
-private:
-    QPointer<MessageArea> area_;
-    Caret before_;
-    Caret after_;
-};
+void MessageArea::describeAs(const QString &words)
+{
+    if (accessibleDescription() != words)
+        setAccessibleDescription(words);
+}
 
 // Local edits in one edit block, so that the change is one undo step and a long text is not
 // laid out again whole; closing the block emits textChanged once. The caret, or the
@@ -299,7 +186,7 @@ bool MessageArea::assign(std::u16string_view text)
             cursor.insertText(QString::fromUtf16(text.data() + edit->textFrom,
                                                  static_cast<qsizetype>(edit->textTo - edit->textFrom)));
     }
-    doc->appendUndoItem(new CaretStep(this, groupCaret_, after));
+    doc->appendUndoItem(new CaretStep(this, [this](Caret caret) { placeCaretLater(caret); }, groupCaret_, after));
     cursor.endEditBlock();
     if (group_ == Group::Open)
         group_ = Group::Edited;
@@ -353,18 +240,13 @@ bool MessageArea::canInsertFromMimeData(const QMimeData *source) const
     return source && QPlainTextEdit::canInsertFromMimeData(source);
 }
 
-// Qt 6.4 reads the first of the offered formats without asking whether there is one, and
-// an X clipboard offers none once its owner has quit or while it hangs: the paste crashed.
-// A text that cannot be read would replace the selection with nothing. So the slot takes
-// the plain text alone, read once, and only when there is some.
 void MessageArea::insertFromMimeData(const QMimeData *source)
 {
-    if (!source || !source->hasText())
+    const std::optional<QString> text = pastedText(source);
+    if (!text)
         return;
     QMimeData plain;
-    plain.setText(source->text());
-    if (plain.text().isEmpty())
-        return;
+    plain.setText(*text);
     QPlainTextEdit::insertFromMimeData(&plain);
 }
 
@@ -380,7 +262,6 @@ void MessageArea::paintEvent(QPaintEvent *event)
 {
     // A new text can replace the caret's paragraph without moving the caret.
     keepCaretLayout();
-    holdDrawnLayouts(event->rect());
     const textmarks::View view = markView(event->rect());
     if (marksPainted_) {
         QPainter under(viewport());
@@ -393,19 +274,14 @@ void MessageArea::paintEvent(QPaintEvent *event)
         for (textmarks::Layer *layer : layers_)
             layer->paintOver(painter, view);
     }
-    releaseLayouts(painter);
-    // After this paint, which is when the marks it drew are known; a strip that would look the
-    // same is not painted again, which would also paint the window under it.
-    const QSize strip = partNumbers_->size();
-    if (std::any_of(layers_.begin(), layers_.end(), [strip](textmarks::Layer *layer) { return layer->besideChanged(strip); }))
-        QMetaObject::invokeMethod(partNumbers_, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    strip_->textPainted();
 }
 
 void MessageArea::setMarksPainted(bool painted)
 {
     marksPainted_ = painted;
     viewport()->update();
-    partNumbers_->update();
+    strip_->update();
 }
 
 QImage MessageArea::marksAlone()

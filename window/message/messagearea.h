@@ -1,7 +1,11 @@
 #pragma once
 
 #include "window/accessibility/accessibility.h"
+#include "window/marks/nongsmmarks.h"
 #include "window/marks/textmarks.h"
+#include "window/message/caretlayout.h"
+#include "window/text/caretstep.h"
+#include "window/text/slotsource.h"
 
 #include "logic/types.h"
 
@@ -13,9 +17,10 @@
 #include <string_view>
 #include <vector>
 
+class MarksStrip;
 class MessageMenu;
-class NonGsmMarks;
 class PartMarks;
+class SlotCounts;
 class QContextMenuEvent;
 class SlotSpelling;
 class SpellChecker;
@@ -24,23 +29,23 @@ class QFocusEvent;
 class QImage;
 class QMimeData;
 class QPaintEvent;
+class QResizeEvent;
 
 // One message slot: a text area whose text the logic reads with every line break as CR LF,
-// whose length it knows without reading the text, and whose assignments by the program keep
-// its undo history, the marks on characters outside GSM and where SMS parts begin, and its
-// context menu (MessageMenu).
-class QPainter;
-class QTextLayout;
-
-class MessageArea : public QPlainTextEdit, public accessibility::TextAttributes {
+// whose length it knows without reading the text (SlotCounts), and whose assignments by the
+// program keep its undo history and the caret's place; it draws its marks (marks/) under its
+// text and opens its context menu (MessageMenu).
+class MessageArea : public QPlainTextEdit, public SlotSource, public accessibility::TextAttributes {
     Q_OBJECT
 
 public:
     MessageArea(int number, QWidget *parent);
     ~MessageArea() override;
 
-    velmora::SlotText slotText() const;
-    std::size_t slotLength() const;
+    velmora::SlotText slotText() const override;
+    std::size_t slotLength() const override;
+    // The words a screen reader gets as the slot's description.
+    void describeAs(const QString &words);
 
     // Makes the slot hold `text` by local edits in one undo step, raising textChanged once;
     // an assignment that changes nothing does nothing at all. Says whether it edited.
@@ -72,6 +77,10 @@ public:
     // A misspelled word, as the marks show it, is "invalid:spelling" to a screen reader.
     QString attributesAt(int offset, int *from, int *to) const override;
 
+signals:
+    // The slot took the keyboard focus.
+    void focused();
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     // Every paste and drop comes through these.
@@ -83,17 +92,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // A caret, or a selection from its anchor to its position.
-    struct Caret {
-        int anchor;
-        int position;
-    };
-    // Part of an assignment's undo step: it puts the caret where it stood before the step
-    // when the step is undone and where the step left it when it is redone.
-    class CaretStep;
-    // The strip beside the text that holds the part marks' numbers.
-    class PartNumbers;
-
     void placeCaret(Caret caret);
     // Once the toolkit, which puts the caret where the step's first or last edit was, is done.
     void placeCaretLater(Caret caret);
@@ -101,11 +99,6 @@ private:
     void spellingMarksChanged(int from, int to);
     void tellSpellingView();
     textmarks::View markView(const QRect &area) const;
-    void holdDrawnLayouts(const QRect &area);
-    void releaseLayouts(QPainter &painter);
-    static void release(QTextLayout *layout, QPainter &painter);
-    // The longest paragraph whose glyphs stay while it is in view (see holdDrawnLayouts).
-    static constexpr int HeldParagraph = 8192;
 
     // Whether an edit group is open and whether it has edited the slot yet.
     enum class Group { None, Open, Edited };
@@ -114,18 +107,15 @@ private:
     Caret groupCaret_{0, 0};
     Caret laterCaret_{0, 0};
     bool caretPending_ = false;
-    NonGsmMarks *marks_;
+    SlotCounts *counts_;
+    NonGsmMarks nonGsmMarks_;
     PartMarks *partMarks_;
     // Every kind of mark, painted in this order.
     std::vector<textmarks::Layer *> layers_;
     bool marksPainted_ = true;
-    PartNumbers *partNumbers_;
+    MarksStrip *strip_;
     MessageMenu *menu_;
     SlotSpelling *spelling_ = nullptr;
     std::unique_ptr<SpellingMarks> spellingMarks_;
-    // In the paragraph whose layout is kept whole (see keepCaretLayout), wherever edits move it.
-    QTextCursor kept_;
-    // In the paragraphs whose layouts keep their glyphs for the part marks.
-    std::vector<QTextCursor> heldInView_;
-    std::vector<QTextLayout *> heldForPaint_;
+    CaretLayout caretLayout_;
 };

@@ -1,6 +1,6 @@
 #include "window/message/messagemenu.h"
 
-#include "window/message/messagearea.h"
+#include "window/text/slotsource.h"
 
 #include "logic/lookalikes.h"
 
@@ -8,13 +8,15 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 
 #include <utility>
 
-MessageMenu::MessageMenu(MessageArea &area)
-    : QObject(&area)
-    , area_(area)
+MessageMenu::MessageMenu(QPlainTextEdit &edit, const SlotSource &source)
+    : QObject(&edit)
+    , area_(edit)
+    , source_(source)
 {
 }
 
@@ -68,7 +70,7 @@ void MessageMenu::popup(const QContextMenuEvent &event)
     // S is a letter that no standard entry takes, in Italian or in English.
     QAction *swap = menu->addAction(QStringLiteral("&Sostituisci i caratteri non GSM"));
     swap->setObjectName(QStringLiteral("Sostituisci"));
-    swap->setEnabled(velmora::hasReplaceable(area_.slotText()));
+    swap->setEnabled(velmora::hasReplaceable(source_.slotText()));
     connect(swap, &QAction::triggered, this, &MessageMenu::swapRequested);
     addMessageEntries(*menu);
     if (!trailing_.empty())
@@ -83,7 +85,7 @@ void MessageMenu::addMessageEntries(QMenu &menu)
 {
     QAction *copy = menu.addAction(QStringLiteral("Copia il &messaggio"));
     copy->setObjectName(QStringLiteral("CopiaMessaggio"));
-    copy->setEnabled(area_.slotLength() > 0);
+    copy->setEnabled(source_.slotLength() > 0);
     connect(copy, &QAction::triggered, this, &MessageMenu::copyWholeMessage);
 
     const velmora::SplitOutlook outlook = splitOutlook_ ? splitOutlook_() : velmora::SplitOutlook{};

@@ -8,7 +8,8 @@
 #include <functional>
 #include <vector>
 
-class MessageArea;
+class QPlainTextEdit;
+class SlotSource;
 class QContextMenuEvent;
 class QMenu;
 
@@ -20,7 +21,8 @@ class MessageMenu : public QObject {
     Q_OBJECT
 
 public:
-    explicit MessageMenu(MessageArea &area);
+    // The menu of `edit`, whose text as the logic reads it `source` gives; both outlive it.
+    MessageMenu(QPlainTextEdit &edit, const SlotSource &source);
 
     // Where the menu was opened: by the mouse, under the pointer, since a right click does not
     // move the caret; by the keyboard (Menu, Shift+F10), at the caret.
@@ -55,7 +57,8 @@ private:
     void addMessageEntries(QMenu &menu);
     void copyWholeMessage() const;
 
-    MessageArea &area_;
+    QPlainTextEdit &area_;
+    const SlotSource &source_;
     std::vector<Entries> leading_;
     std::vector<Entries> trailing_;
     std::function<velmora::SplitOutlook()> splitOutlook_;

@@ -3,6 +3,8 @@
 // What the window systems do differently, kept out of Form1. Each function does its part
 // where the window system has one and nothing elsewhere.
 
+#include <QByteArray>
+
 class QColor;
 class QWidget;
 
@@ -21,6 +23,8 @@ struct Start {
     const char *plugin = nullptr;
     // Whether the window is to be activated once with the desktop's token after its first frame.
     bool activate = false;
+    // On X11, the desktop's start-up id, which the program ends itself.
+    QByteArray startupId;
 };
 
 // Before QApplication, on a Wayland session that the user has not sent elsewhere: where the
@@ -30,8 +34,11 @@ struct Start {
 // desktop's start-up id becomes the activation token that Qt reads.
 Start lookBeforeQt();
 
-// Once the window's first frame is out: completes the desktop's start-up sequence where Qt
-// does not do it itself.
+// Before the window is first mapped.
+void windowMade(QWidget &window, const Start &start);
+
+// Once the window's first frame is out: completes the desktop's start-up sequence, which Qt
+// does not do itself on Wayland and does wrongly on X11.
 void firstFrameShown(QWidget &window, const Start &start);
 
 // Runs once the window has accepted its close.

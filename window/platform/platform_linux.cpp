@@ -1,5 +1,7 @@
 #include "window/platform/platform.h"
 
+#include "window/platform/startupnotification.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QWidget>
@@ -172,17 +174,21 @@ Start lookBeforeQt()
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool wayland = chosen.isEmpty() ? qgetenv("XDG_SESSION_TYPE") == "wayland" : chosen.startsWith("wayland");
     // WAYLAND_SOCKET is Qt's connection, handed over once; there is no second one to open.
-    if (!wayland || qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+    if (!wayland || qEnvironmentVariableIsSet("WAYLAND_SOCKET")) {
+        start.startupId = startupnotification::take();
         return start;
+    }
     const Compositor compositor = lookAtCompositor();
-    if (compositor == Compositor::None)
+    if (compositor == Compositor::None) {
+        start.startupId = startupnotification::take();
         return start;
+    }
     if (compositor == Compositor::DrawsNoFrames && chosen.isEmpty() && xwaylandReachable()) {
         // Qt 6.4 would draw a frame of its own there, with buttons that a fixed dialog has no
         // use for and a title cut short, and load EGL for it; through Xwayland the desktop
-        // draws its own, as for every other X11 window. Qt's X11 plugin then completes the
-        // start-up sequence itself.
+        // draws its own, as for every other X11 window.
         start.plugin = "xcb";
+        start.startupId = startupnotification::take();
         return start;
     }
     // The window draws in software and goes to the compositor in shared memory either way,
@@ -199,6 +205,18 @@ Start lookBeforeQt()
     qunsetenv("DESKTOP_STARTUP_ID");
     start.activate = !qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN");
     return start;
+}
+
+void windowMade(QWidget &window, const Start &start)
+{
+    startupnotification::name(window, start.startupId);
+}
+
+void firstFrameShown(QWidget &window, const Start &start)
+{
+    if (start.activate && QGuiApplication::platformName() == u"wayland")
+        window.activateWindow();
+    startupnotification::complete(window, start.startupId);
 }
 
 // Qt quits once the last window has closed.

@@ -42,6 +42,10 @@ Start lookBeforeQt()
     return {};
 }
 
+void windowMade(QWidget &, const Start &) {}
+
+void firstFrameShown(QWidget &, const Start &) {}
+
 void windowClosed()
 {
     // An owned window never counts as the application's last one.
