@@ -163,7 +163,8 @@ void SessionService::createMonitor(const QString &window)
 
     // The frontend refuses a monitor without the token of its session as well.
     const QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), token}};
-    whenAnswered(inhibit_->CreateMonitor(window, options), this, [this](const QDBusPendingReply<QDBusObjectPath> &reply) {
+    const QDBusPendingReply<QDBusObjectPath> created = inhibit_->CreateMonitor(window, options);
+    whenAnswered(created, this, [this](const QDBusPendingReply<QDBusObjectPath> &reply) {
         // The version the portal announces is its own, not its backend's: a backend without
         // monitors fails here, or later in the response.
         if (reply.isError()) {
@@ -195,7 +196,8 @@ void SessionService::monitorCreated(uint response, const QVariantMap &results)
     drop(monitorRequest_);
     const QVariant session = results.value(QStringLiteral("session_handle"));
     // The handle comes as a string from the portal, as an object path from some others.
-    const QString path = session.canConvert<QDBusObjectPath>() ? session.value<QDBusObjectPath>().path() : session.toString();
+    const QString path =
+        session.canConvert<QDBusObjectPath>() ? session.value<QDBusObjectPath>().path() : session.toString();
     if (response != 0 || path.isEmpty()) {
         qCDebug(sessionLog) << "the portal's monitor came with response" << response << "and session" << path;
         giveUp();
@@ -251,7 +253,8 @@ void SessionService::answerPortalQuery()
         once();
         request->deleteLater();
     });
-    const QVariantMap options{{QStringLiteral("reason"), openMessagesReason(open)}, {QStringLiteral("handle_token"), token}};
+    const QVariantMap options{{QStringLiteral("reason"), openMessagesReason(open)},
+                              {QStringLiteral("handle_token"), token}};
     inhibit_->setTimeout(InhibitPatienceMs);
     const QDBusPendingReply<QDBusObjectPath> inhibit = inhibit_->Inhibit(window_, InhibitLogout, options);
     inhibit_->setTimeout(-1);
