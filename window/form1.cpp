@@ -1,9 +1,13 @@
 #include "window/form1.h"
 
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/announcer.h"
+#include "window/accessibility/attributedtext.h"
+#include "window/accessibility/factory.h"
+#include "window/accessibility/menukeys.h"
+#include "window/accessibility/wholelineedit.h"
+#include "window/accessibility/wordsondemand.h"
 #include "window/controls/captionfit.h"
 #include "window/message/countbox.h"
-#include "window/controls/fieldpaste.h"
 #include "window/controls/keys.h"
 #include "window/controls/maximumfield.h"
 #include "window/message/messagearea.h"
@@ -11,7 +15,8 @@
 #include "window/platform/platform.h"
 #include "window/session/sessionend.h"
 #include "window/message/smsdescription.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 #include "window/spelling/spellingentries.h"
 
 #include "logic/split.h"
@@ -23,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShowEvent>
@@ -82,16 +86,20 @@ QLabel *addCaption(QWidget *form, const QString &name, const QString &caption, c
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : Form1(Dictionaries::systemFolder(), parent)
+    : Form1(Dictionaries::systemFolders(), parent)
 {
 }
 
-Form1::Form1(const QString &dictionaryFolder, QWidget *parent)
+Form1::Form1(const QStringList &dictionaryFolders, QWidget *parent)
     : QWidget(parent)
     , questionRunner_([](QMessageBox &question) { question.exec(); })
     , announcer_(new accessibility::Announcer(this))
-    , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolder))
+    , dictionaries_(std::make_unique<Dictionaries>(dictionaryFolders))
 {
+    accessibility::keyDialog(staticMetaObject.className());
+    accessibility::keyAttributedText<MessageArea>();
+    accessibility::keyWordsOnDemand<CountBox>();
+    accessibility::readWhole(MaximumField::staticMetaObject.className());
     setUpWindow();
     createControls();
     fitFont();
@@ -107,19 +115,8 @@ void Form1::checkSpelling()
 {
     spellChecker_ = new SpellChecker(this);
     spellingEntries_ = std::make_unique<SpellingEntries>(*spellChecker_, *dictionaries_);
-    for (SlotIndex i = 0; i < SlotCount; ++i) {
-        MessageArea *area = slot(i).Buffer;
-        area->checkSpelling(*spellChecker_);
-        area->menu().addLeadingEntries([this, area, i](QMenu &menu, const MessageMenu::Place &place) {
-            spellingEntries_->addWordEntries(menu, *area->spelling(), place.cursor.position(),
-                                             [this, i](int from, int to, const QString &suggestion) {
-                                                 runCommand([this, i, from, to, &suggestion] {
-                                                     slot(i).Buffer->replace(from, to, suggestion);
-                                                 });
-                                             });
-        });
-        area->menu().addTrailingEntries([this](QMenu &menu, const MessageMenu::Place &) { spellingEntries_->addSettings(menu); });
-    }
+    for (const Slot &s : slots_)
+        s.Buffer->checkSpelling(*spellChecker_, *spellingEntries_);
 }
 
 // Opening the Italian dictionary takes tens of milliseconds, which start-up would wait for.
@@ -161,19 +158,17 @@ void Form1::createControls()
 
     const QString defaultMaximum = QString::fromStdU16String(std::u16string(velmora::DefaultMaximum));
     Text2 = new MaximumField(this);
-    accessibility::readWhole(Text2);
     Text2->setText(defaultMaximum);
     Text2->setObjectName(QStringLiteral("Text2"));
     Text2->setGeometry(fromTwips(4920, 120, 735, 285));
     Text2->setMaxLength(std::numeric_limits<int>::max());
     Text2->setAccessibleName(QStringLiteral("Numero massimo di caratteri"));
-    fieldpaste::pasteOnlyText(Text2);
 
     captionfit::mustFit(Command1);
     captionfit::mustFit(Command2);
     // Fitted against the default, so that a long maximum typed in cannot shrink every caption.
     captionfit::mustFit(Text2, defaultMaximum);
-    for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2, Text2})
+    for (QWidget *control : std::initializer_list<QWidget *>{Command1, Command2})
         keys::takeDesktopKeys(control);
 
     for (SlotIndex i = 0; i < SlotCount; ++i) {

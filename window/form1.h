@@ -51,8 +51,8 @@ public:
     using QuestionRunner = std::function<void(QMessageBox &)>;
 
     explicit Form1(QWidget *parent = nullptr);
-    // With the spelling dictionaries of `dictionaryFolder` in place of the desktop's.
-    Form1(const QString &dictionaryFolder, QWidget *parent);
+    // With the spelling dictionaries of `dictionaryFolders` in place of the desktop's.
+    Form1(const QStringList &dictionaryFolders, QWidget *parent);
     ~Form1() override;
 
     const velmora::Module1 &module1() const { return handlers_.module1(); }

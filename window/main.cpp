@@ -33,7 +33,7 @@ int main(int, char *argv[])
 
 #ifdef VELMORA_DICTIONARY_FOLDER
     // make bench-startup's program without its dictionary: the same, with none to find.
-    Form1 form(QStringLiteral(VELMORA_DICTIONARY_FOLDER), nullptr);
+    Form1 form(QStringList{QStringLiteral(VELMORA_DICTIONARY_FOLDER)}, nullptr);
 #else
     Form1 form;
 #endif

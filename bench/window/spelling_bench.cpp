@@ -15,7 +15,8 @@
 #include "window/form1.h"
 #include "window/message/messagearea.h"
 #include "window/spelling/slotspelling.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 
 #include "logic/words.h"
 #include "tests/support/slots.h"
@@ -56,7 +57,7 @@ const QString Italian = QStringLiteral("it_IT");
 // hold, so that none is known to the checker yet.
 QString thousandWords()
 {
-    QFile list(Dictionaries::systemFolder() + QStringLiteral("/it_IT.dic"));
+    QFile list(Dictionaries().folderOf(Italian) + QStringLiteral("/it_IT.dic"));
     if (!list.open(QIODevice::ReadOnly))
         return {};
     const QStringList lines = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'));
@@ -147,8 +148,8 @@ void BM_CheckThousandWords(benchmark::State &state)
 void BM_CheckThousandWordsFloor(benchmark::State &state)
 {
     const std::u16string text = thousandWords().toStdU16String();
-    const QByteArray affix = (Dictionaries::systemFolder() + QStringLiteral("/it_IT.aff")).toUtf8();
-    const QByteArray words = (Dictionaries::systemFolder() + QStringLiteral("/it_IT.dic")).toUtf8();
+    const QByteArray affix = (Dictionaries().folderOf(Italian) + QStringLiteral("/it_IT.aff")).toUtf8();
+    const QByteArray words = (Dictionaries().folderOf(Italian) + QStringLiteral("/it_IT.dic")).toUtf8();
     std::unique_ptr<Hunspell> hunspell;
     for (auto _ : state) {
         state.PauseTiming();
@@ -264,6 +265,8 @@ void BM_KeystrokeSpelling(benchmark::State &state)
         spelling = std::make_unique<SlotSpelling>(edit.document(), checker.get(), QString());
         QObject::connect(&edit, &QPlainTextEdit::cursorPositionChanged, spelling.get(),
                          [&edit, &spelling] { spelling->setCaret(edit.textCursor().position()); });
+        // The edit that types has the focus, as a slot does.
+        spelling->setFocused(true);
         settle(*spelling);
         state.counters["marks"] = static_cast<double>(spelling->marksIn(0, edit.document()->characterCount()).size());
         checker->setEnabled(state.range(1) == 1);
@@ -292,7 +295,8 @@ public:
             count_ = bare_->count;
             return;
         }
-        form_ = std::make_unique<Form1>(window == 2 ? Dictionaries::systemFolder() : none_.path(), nullptr);
+        const QStringList folders = window == 2 ? Dictionaries::systemFolders() : QStringList{none_.path()};
+        form_ = std::make_unique<Form1>(folders, nullptr);
         form_->show();
         const SpellChecker *checker = form_->findChild<SpellChecker *>();
         while (window == 2 && !checker->isOpen())

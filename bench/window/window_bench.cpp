@@ -11,7 +11,8 @@
 #include "window/form1.h"
 #include "window/message/messagearea.h"
 #include "window/spelling/slotspelling.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 
 #include "tests/support/slots.h"
 

@@ -1,8 +1,10 @@
 // What the window tells a screen reader beyond Qt's own interfaces: the lines it speaks (band
 // changes of the slot being edited, what a command changed), the maximum field's text in one
-// attribute run, and the context menu from Shift+F10 and the Menu key with its first entry
+// attribute run, a plain-text edit's text read as Qt's own interface reads it with attribute
+// runs of its own, and the context menu from Shift+F10 and the Menu key with its first entry
 // active. Orca itself is checked by orca-test; this is the same through Qt's interfaces.
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/announcer.h"
+#include "window/accessibility/attributedtext.h"
 #include "window/form1.h"
 #include "window_test_support.h"
 
@@ -12,6 +14,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -28,6 +32,8 @@ private slots:
     void bandChangesOfTheSlotBeingEdited();
     void commandsSayWhatTheyChanged();
     void maximumIsOneAttributeRun();
+    void attributedTextReadsAsQtsOwn_data();
+    void attributedTextReadsAsQtsOwn();
     void menuFromTheKeyboard_data();
     void menuFromTheKeyboard();
 
@@ -159,6 +165,142 @@ void AccessibilityTest::maximumIsOneAttributeRun()
     QCOMPARE(maximum()->text(), QStringLiteral("160"));
 }
 
+namespace {
+
+// Its characters [3, 6) are marked, as a misspelled word is.
+class MarkedEdit : public QPlainTextEdit, public accessibility::TextAttributes {
+    Q_OBJECT
+
+public:
+    QString attributesAt(int offset, int *from, int *to) const override
+    {
+        if (offset < 3) {
+            *to = std::min(*to, 3);
+            return {};
+        }
+        if (offset >= 6) {
+            *from = std::max(*from, 6);
+            return {};
+        }
+        *from = std::max(*from, 3);
+        *to = std::min(*to, 6);
+        return QStringLiteral("invalid:spelling;");
+    }
+};
+
+} // namespace
+
+void AccessibilityTest::attributedTextReadsAsQtsOwn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one line") << QStringLiteral("Domani alle otot ci vediamo.");
+    QTest::newRow("paragraphs") << QStringLiteral("Ciao! Come va?\n\nÈ tardi \U0001F600 davvero.\nFine");
+    QTest::newRow("right to left") << QStringLiteral("abc \u05d0\u05d1\u05d2 def");
+    QTest::newRow("wrapped") << QString(40, u'x').append(QStringLiteral(" parola ")).repeated(6);
+    QTest::newRow("empty") << QString();
+}
+
+// Everything but the attributes that are the edit's own is what Qt's interface for a bare
+// QPlainTextEdit gives, at every offset: the texts around it, its rectangle, its run.
+void AccessibilityTest::attributedTextReadsAsQtsOwn()
+{
+    QFETCH(QString, text);
+    accessibility::keyAttributedText<MarkedEdit>();
+    MarkedEdit marked;
+    QPlainTextEdit bare;
+    for (QPlainTextEdit *edit : {static_cast<QPlainTextEdit *>(&marked), &bare}) {
+        edit->setGeometry(40, 40, 200, 90);
+        edit->setPlainText(text);
+        edit->show();
+        QVERIFY(QTest::qWaitForWindowExposed(edit));
+        edit->verticalScrollBar()->setValue(1);
+    }
+    QAccessibleInterface *ours = QAccessible::queryAccessibleInterface(&marked);
+    QAccessibleInterface *qts = QAccessible::queryAccessibleInterface(&bare);
+    QVERIFY(ours && qts && ours != qts);
+    QVERIFY(ours->textInterface() && ours->editableTextInterface());
+    QCOMPARE(ours->role(), qts->role());
+    QCOMPARE(ours->text(QAccessible::Value), qts->text(QAccessible::Value));
+    for (const QAccessible::State &state : {ours->state(), qts->state()}) {
+        QVERIFY(state.editable && state.multiLine && state.selectableText && state.focusable);
+        QVERIFY(!state.readOnly && !state.invisible);
+    }
+    // Qt's own interface moves its cursor before the start for the text before the first word,
+    // line or sentence, and its cursor says so at every offset there.
+    static QtMessageHandler passOn = nullptr;
+    passOn = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (message != QStringLiteral("QTextCursor::setPosition: Position '-1' out of range"))
+            passOn(type, context, message);
+    });
+    const auto restore = qScopeGuard([] { qInstallMessageHandler(passOn); });
+    QAccessibleTextInterface &mine = *ours->textInterface();
+    QAccessibleTextInterface &own = *qts->textInterface();
+    const int count = own.characterCount();
+    QCOMPARE(mine.characterCount(), count);
+    QCOMPARE(mine.text(0, count), own.text(0, count));
+
+    for (int offset = -2; offset <= count; ++offset) {
+        const QByteArray where = "at " + QByteArray::number(offset);
+        int start = 0;
+        int end = 0;
+        int ownStart = 0;
+        int ownEnd = 0;
+        QString attributes = mine.attributes(offset, &start, &end);
+        const QString ownAttributes = own.attributes(offset, &ownStart, &ownEnd);
+        const bool isMarked = offset >= 3 && offset < 6 && offset < count;
+        if (isMarked) {
+            QVERIFY2(attributes.endsWith(QStringLiteral("invalid:spelling;")), where);
+            attributes.chop(QStringLiteral("invalid:spelling;").size());
+        }
+        QCOMPARE(attributes, ownAttributes);
+        if (offset >= 0 && offset < count) {
+            QVERIFY2(start >= ownStart && end <= ownEnd && start <= offset && offset < end, where);
+            QCOMPARE(start <= 3 && end > 3, offset >= 3 && offset < 6 && ownStart <= 3);
+        } else {
+            QCOMPARE(start, ownStart);
+            QCOMPARE(end, ownEnd);
+        }
+        if (offset < 0)
+            continue;
+
+        for (const QAccessible::TextBoundaryType boundary :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+            const QByteArray what = where + " by boundary " + QByteArray::number(boundary);
+            using Read = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *, int *)
+                const;
+            for (const Read read : {&QAccessibleTextInterface::textBeforeOffset,
+                                    &QAccessibleTextInterface::textAtOffset,
+                                    &QAccessibleTextInterface::textAfterOffset}) {
+                QCOMPARE((mine.*read)(offset, boundary, &start, &end),
+                         (own.*read)(offset, boundary, &ownStart, &ownEnd));
+                QVERIFY2(start == ownStart && end == ownEnd, what);
+            }
+        }
+        const QRect rect = own.characterRect(offset);
+        const QPoint delta = marked.mapToGlobal(QPoint()) - bare.mapToGlobal(QPoint());
+        QCOMPARE(mine.characterRect(offset).translated(-delta), rect);
+        if (!rect.isEmpty())
+            QCOMPARE(mine.offsetAtPoint(rect.center() + delta), own.offsetAtPoint(rect.center()));
+    }
+
+    for (QAccessibleTextInterface *face : {&mine, &own})
+        face->setSelection(0, 1, std::max(1, count - 1));
+    int start = 0;
+    int end = 0;
+    int ownStart = 0;
+    int ownEnd = 0;
+    mine.selection(0, &start, &end);
+    own.selection(0, &ownStart, &ownEnd);
+    QCOMPARE(std::pair(start, end), std::pair(ownStart, ownEnd));
+    QCOMPARE(mine.selectionCount(), own.selectionCount());
+    QCOMPARE(mine.cursorPosition(), own.cursorPosition());
+
+    for (QAccessibleInterface *face : {ours, qts})
+        face->editableTextInterface()->replaceText(0, std::min(count, 2), QStringLiteral("Sì"));
+    QCOMPARE(marked.toPlainText(), bare.toPlainText());
+}
+
 void AccessibilityTest::menuFromTheKeyboard_data()
 {
     QTest::addColumn<bool>("shiftF10");
@@ -183,10 +325,23 @@ void AccessibilityTest::menuFromTheKeyboard()
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QVERIFY(menu);
     QCOMPARE(menu->activeAction(), nullptr);
+    // Made active once the pop-up is over, by what it posted, with no time waited for.
+    QCoreApplication::sendPostedEvents();
     // Undo is the first entry, and the typing made it one that can be chosen.
-    QTRY_VERIFY(menu->activeAction());
+    QVERIFY(menu->activeAction());
     QCOMPARE(menu->activeAction(), menu->actions().first());
     QVERIFY(menu->activeAction()->isEnabled());
+
+    // The menu from the mouse is left as the toolkit opens it.
+    menu->close();
+    QCoreApplication::processEvents();
+    const QPoint at = slot(1)->viewport()->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, slot(1)->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(slot(1)->viewport(), &click);
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QCoreApplication::processEvents();
+    QCOMPARE(menu->activeAction(), nullptr);
 }
 
 QTEST_MAIN(AccessibilityTest)

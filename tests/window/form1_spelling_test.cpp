@@ -1,10 +1,11 @@
 // The spelling in the real window, on Debian's hunspell-it: a word typed misspelled is marked
-// once the caret leaves it, the start-up texts are not checked, and a window that finds no
-// dictionary marks nothing.
+// once the caret or the focus leaves it, the start-up texts are not checked, and a window that
+// finds no dictionary marks nothing.
 #include "window/form1.h"
 #include "window/message/messagearea.h"
 #include "window/spelling/slotspelling.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 #include "window_test_support.h"
 
 #include <QContextMenuEvent>
@@ -50,6 +51,8 @@ private slots:
     void cleanup();
 
     void typedMisspellingMarkedOnceLeft();
+    void typedMisspellingMarkedOnceFocusLeaves_data();
+    void typedMisspellingMarkedOnceFocusLeaves();
     void startupTextsUnchecked();
     void suggestionInOneUndoStep_data();
     void suggestionInOneUndoStep();
@@ -59,7 +62,7 @@ private:
     // The slot's context menu, opened by the keyboard or by the mouse at `position`.
     QMenu *openMenu(int i, bool byKeyboard, int position);
     // Shown, its dictionary open where there is one.
-    bool showWith(const QString &folder);
+    bool showWith(const QStringList &folders);
     std::unique_ptr<QTemporaryDir> empty_;
 };
 
@@ -74,22 +77,22 @@ void Form1SpellingTest::cleanup()
     empty_.reset();
 }
 
-bool Form1SpellingTest::showWith(const QString &folder)
+bool Form1SpellingTest::showWith(const QStringList &folders)
 {
-    form_ = std::make_unique<Form1>(folder, nullptr);
+    form_ = std::make_unique<Form1>(folders, nullptr);
     form_->setQuestionRunner([](QMessageBox &box) { box.button(QMessageBox::No)->click(); });
     if (!showForm())
         return false;
     const SpellChecker *checker = form_->findChild<SpellChecker *>();
     QDeadlineTimer deadline(5000);
-    while (!checker->isOpen() && !Dictionaries(folder).languages().isEmpty() && !deadline.hasExpired())
+    while (!checker->isOpen() && !Dictionaries(folders).languages().isEmpty() && !deadline.hasExpired())
         QTest::qWait(5);
     return true;
 }
 
 void Form1SpellingTest::typedMisspellingMarkedOnceLeft()
 {
-    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QVERIFY(showWith(Dictionaries::systemFolders()));
     QCOMPARE(form_->findChild<SpellChecker *>()->language(), QStringLiteral("it_IT"));
     QPlainTextEdit *slot0 = slot(0);
     slot0->setFocus();
@@ -122,9 +125,61 @@ void Form1SpellingTest::typedMisspellingMarkedOnceLeft()
     QCOMPARE(from, 16);
 }
 
+void Form1SpellingTest::typedMisspellingMarkedOnceFocusLeaves_data()
+{
+    QTest::addColumn<bool>("byTab");
+    QTest::newRow("Tab to the next slot") << true;
+    QTest::newRow("a click in another slot") << false;
+}
+
+// The caret stays just after the last word typed, but the slot no longer has the focus, so
+// the word is no longer being typed: its mark shows, and a screen reader reads it.
+void Form1SpellingTest::typedMisspellingMarkedOnceFocusLeaves()
+{
+    QFETCH(bool, byTab);
+    QVERIFY(showWith(Dictionaries::systemFolders()));
+    QPlainTextEdit *slot0 = slot(0);
+    slot0->setFocus();
+    replacing(QStringLiteral("Ciao Zqxwv")).simulate(slot0);
+    QVERIFY(settled(slot0));
+    QCOMPARE(markedWords(slot0), QStringList());
+    QAccessibleTextInterface *text = QAccessible::queryAccessibleInterface(slot0)->textInterface();
+    QVERIFY(text);
+    int from = -1;
+    int to = -1;
+    QVERIFY(!text->attributes(7, &from, &to).contains(QStringLiteral("invalid")));
+
+    if (byTab)
+        QTest::keyClick(slot0, Qt::Key_Tab);
+    else
+        QTest::mouseClick(slot(3)->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTRY_VERIFY(slot(byTab ? 1 : 3)->hasFocus());
+    QCOMPARE(slot0->textCursor().position(), 10);
+    QVERIFY(settled(slot0));
+    QCOMPARE(markedWords(slot0), QStringList{QStringLiteral("Zqxwv")});
+    QVERIFY(text->attributes(7, &from, &to).endsWith(QStringLiteral("invalid:spelling;")));
+    QCOMPARE(QList<int>({from, to}), QList<int>({5, 10}));
+    QVERIFY(!text->attributes(2, &from, &to).contains(QStringLiteral("invalid")));
+
+    // Back in the slot with the caret where it was, nothing is being typed until a key is.
+    slot0->setFocus();
+    QCOMPARE(markedWords(slot0), QStringList{QStringLiteral("Zqxwv")});
+    QTest::keyClicks(slot0, QStringLiteral("k"));
+    QVERIFY(settled(slot0));
+    QCOMPARE(markedWords(slot0), QStringList());
+    // A menu over the slot leaves it the focus, and the word still being typed.
+    QMenu *menu = openMenu(0, true, 11);
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(slot0->hasFocus());
+    QVERIFY(!menu->findChild<QAction *>(QStringLiteral("spellingSuggestion")));
+    QCOMPARE(markedWords(slot0), QStringList());
+    menu->close();
+}
+
 void Form1SpellingTest::startupTextsUnchecked()
 {
-    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QVERIFY(showWith(Dictionaries::systemFolders()));
     for (int i = 0; i < velmora::SlotCount; ++i) {
         QVERIFY(settled(slot(i)));
         QCOMPARE(area(slot(i))->spelling()->wordsChecked(), 0);
@@ -158,7 +213,7 @@ void Form1SpellingTest::suggestionInOneUndoStep_data()
 void Form1SpellingTest::suggestionInOneUndoStep()
 {
     QFETCH(bool, byKeyboard);
-    QVERIFY(showWith(Dictionaries::systemFolder()));
+    QVERIFY(showWith(Dictionaries::systemFolders()));
     QPlainTextEdit *slot2 = slot(2);
     slot2->setFocus();
     const QString typed = QStringLiteral("domani alle otot\nci vediamo");
@@ -211,7 +266,7 @@ void Form1SpellingTest::suggestionInOneUndoStep()
 // The window works as before; the menu says in one disabled line what to install.
 void Form1SpellingTest::noDictionary()
 {
-    QVERIFY(showWith(empty_->path()));
+    QVERIFY(showWith({empty_->path()}));
     QVERIFY(!form_->findChild<SpellChecker *>()->isOpen());
     replacing(QStringLiteral("perche propio daccordo ")).simulate(slot(1));
     QVERIFY(settled(slot(1)));

@@ -7,7 +7,9 @@
 #include "window/message/messagearea.h"
 #include "window/marks/partmarks.h"
 #include "window/spelling/slotspelling.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
+#include "window/spelling/spellingentries.h"
 #include "window/marks/spellingmarks.h"
 #include "window_test_support.h"
 
@@ -121,6 +123,8 @@ private:
     bool spellingSettled();
 
     SpellChecker checker_;
+    const Dictionaries dictionaries_;
+    const SpellingEntries entries_{checker_, dictionaries_};
 
     std::unique_ptr<MessageArea> area_;
     std::unique_ptr<PaletteGuard> palette_;
@@ -130,7 +134,7 @@ void MarkPixelsTest::initTestCase()
 {
     // The caret stays on while the slot has the focus.
     QApplication::setCursorFlashTime(0);
-    QVERIFY(checker_.open(Dictionaries(), QStringLiteral("it_IT")));
+    QVERIFY(checker_.open(dictionaries_, QStringLiteral("it_IT")));
 }
 
 void MarkPixelsTest::init()
@@ -152,7 +156,7 @@ void MarkPixelsTest::setUp(const QString &text, bool dark, int scroll)
     area_ = std::make_unique<MessageArea>(1, nullptr);
     area_->resize(337, 120);
     // Checked from its empty start, so that the text set is checked as the user's.
-    area_->checkSpelling(checker_);
+    area_->checkSpelling(checker_, entries_);
     area_->setPlainText(text);
     area_->show();
     QVERIFY(QTest::qWaitForWindowExposed(area_.get()));

@@ -1,11 +1,14 @@
 // The maximum field with a text far longer than it can show: it keeps the whole text, draws
 // the piece at the caret as the toolkit draws the same characters, and takes the mouse, the
-// caret's rectangle and the accessible character rectangles from that piece.
-#include "window/accessibility/accessibility.h"
+// caret's rectangle and the accessible character rectangles from that piece. On its own, out
+// of any window, it takes its keys and its paste: Alt+letter, Ctrl+Y, a paste of no text.
+#include "window/accessibility/wholelineedit.h"
 #include "window/controls/maximumfield.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QtTest>
@@ -19,6 +22,8 @@ private slots:
     void drawnAsTheToolkitDraws_data();
     void drawnAsTheToolkitDraws();
     void mouseAndCaret();
+    void ownKeys_data();
+    void ownKeys();
 };
 
 namespace {
@@ -57,8 +62,8 @@ void MaximumFieldTest::drawnAsTheToolkitDraws()
 void MaximumFieldTest::mouseAndCaret()
 {
     QWidget window;
+    accessibility::readWhole(MaximumField::staticMetaObject.className());
     MaximumField field(&window);
-    accessibility::readWhole(&field);
     field.setMaxLength(std::numeric_limits<int>::max());
     field.setGeometry(10, 10, 49, 19);
     window.show();
@@ -99,6 +104,49 @@ void MaximumFieldTest::mouseAndCaret()
     bare.grab();
     QCOMPARE(field.inputMethodQuery(Qt::ImCursorRectangle).toRect().x(),
              bare.inputMethodQuery(Qt::ImCursorRectangle).toRect().x());
+}
+
+void MaximumFieldTest::ownKeys_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Alt+R types nothing") << "" << int(Qt::Key_R) << Qt::KeyboardModifiers(Qt::AltModifier) << "r"
+                                         << "1";
+    QTest::newRow("a paste of text") << "42" << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << ""
+                                     << "42";
+    QTest::newRow("a paste of nothing keeps the selection")
+        << "" << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << "160";
+    QTest::newRow("Ctrl+Y redoes") << "" << int(Qt::Key_Y) << Qt::KeyboardModifiers(Qt::ControlModifier) << ""
+                                   << "1";
+}
+
+// With the whole text selected; Ctrl+Y after the text is cut to "1" and undone.
+void MaximumFieldTest::ownKeys()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    MaximumField field(nullptr);
+    field.setText(QStringLiteral("160"));
+    if (key == Qt::Key_Y) {
+        field.setSelection(1, 2);
+        field.del();
+        field.undo();
+    }
+    field.selectAll();
+    QGuiApplication::clipboard()->setText(clipboard);
+    if (key == Qt::Key_R) {
+        field.setText(QStringLiteral("1"));
+        field.end(false);
+    }
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, typed);
+    QCoreApplication::sendEvent(&field, &press);
+    QCOMPARE(field.text(), after);
 }
 
 QTEST_MAIN(MaximumFieldTest)

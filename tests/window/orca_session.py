@@ -81,6 +81,11 @@ class Session:
                 raise Failure(f"Orca did not log {line!r}")
             time.sleep(0.1)
 
+    def logged(self, line):
+        """Waits until Orca's log holds `line` anywhere, not only in what it speaks."""
+        self._wait_for_log(line)
+        return line in self._text()
+
     def spoken(self, since=0):
         """Every line Orca has spoken since the given mark, its line breaks as blanks."""
         return [plain(u) for u in SPOKEN.findall(self._text()[since:])]

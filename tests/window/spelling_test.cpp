@@ -1,12 +1,16 @@
 // Spelling on Debian's hunspell-it: the words found misspelled and their suggestions, the
 // dictionaries found and chosen, the personal word list read and never written, and a slot's
 // checking as its text is edited, word by word and each word once until it changes.
+#include "window/message/messagearea.h"
 #include "window/spelling/slotspelling.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 #include "window/spelling/spellingentries.h"
 
 #include "logic/startup.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,6 +22,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -67,6 +72,7 @@ private slots:
     void preferredLanguage_data();
     void preferredLanguage();
     void noDictionary();
+    void dictionariesOfSeveralFolders();
     void personalWordListReadNotWritten();
     void legacyEncoding();
     void ignoredInEverySlotAndMarksOff();
@@ -74,6 +80,7 @@ private slots:
     void editChecksOnlyTheWordsAroundIt();
     void editsWhileMarksAreOff();
     void typedWordWaitsForTheCaret();
+    void typedWordMarkedOnceTheFocusLeaves();
     void startupTextNotChecked();
     void menuOnAMisspelledWord();
     void menuWithNothingToSuggest();
@@ -174,7 +181,7 @@ void SpellingTest::noDictionary()
     QVERIFY(folder.isValid());
     // An affix file without its word list is no dictionary.
     writeFile(folder.filePath(u"it_IT.aff"_qs), "SET UTF-8\n");
-    const Dictionaries dictionaries(folder.path());
+    const Dictionaries dictionaries({folder.path()});
     QVERIFY(dictionaries.languages().isEmpty());
     const QString language = Dictionaries::preferred(dictionaries.languages(), u"it_IT"_qs);
     QVERIFY(language.isEmpty());
@@ -187,6 +194,36 @@ void SpellingTest::noDictionary()
     SlotSpelling spelling(&document, &checker, QString());
     QVERIFY(spelling.isIdle());
     QVERIFY(spelling.marksIn(0, 100).empty());
+}
+
+// Each language from the first folder that holds both its files.
+void SpellingTest::dictionariesOfSeveralFolders()
+{
+    QCOMPARE(Dictionaries::systemFolders().value(0), u"/usr/share/hunspell"_qs);
+    QCOMPARE(Dictionaries().folderOf(u"it_IT"_qs), u"/usr/share/hunspell"_qs);
+
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(first.isValid() && second.isValid());
+    writeFile(first.filePath(u"xx_XX.aff"_qs), "SET UTF-8\n");
+    writeFile(first.filePath(u"xx_XX.dic"_qs), "1\nprimo\n");
+    writeFile(first.filePath(u"zz_ZZ.aff"_qs), "SET UTF-8\n");
+    writeFile(second.filePath(u"xx_XX.aff"_qs), "SET UTF-8\n");
+    writeFile(second.filePath(u"xx_XX.dic"_qs), "1\nsecondo\n");
+    writeFile(second.filePath(u"zz_ZZ.aff"_qs), "SET UTF-8\n");
+    writeFile(second.filePath(u"zz_ZZ.dic"_qs), "1\nterzo\n");
+    const Dictionaries both({first.path(), QDir(first.path()).filePath(u"missing"_qs), second.path()});
+    QCOMPARE(both.languages(), (QStringList{u"xx_XX"_qs, u"zz_ZZ"_qs}));
+    QCOMPARE(both.folderOf(u"xx_XX"_qs), first.path());
+    QCOMPARE(both.folderOf(u"zz_ZZ"_qs), second.path());
+    QVERIFY(both.folderOf(u"it_IT"_qs).isEmpty());
+
+    SpellChecker checker;
+    QVERIFY(checker.open(both, u"xx_XX"_qs));
+    QVERIFY(checker.isCorrect(u"primo"_qs));
+    QVERIFY(!checker.isCorrect(u"secondo"_qs));
+    QVERIFY(checker.open(both, u"zz_ZZ"_qs));
+    QVERIFY(checker.isCorrect(u"terzo"_qs));
 }
 
 void SpellingTest::personalWordListReadNotWritten()
@@ -233,7 +270,7 @@ void SpellingTest::legacyEncoding()
     writeFile(folder.filePath(u"xx_XX.aff"_qs), "SET ISO8859-1\nTRY aeiou\xE0\n");
     writeFile(folder.filePath(u"xx_XX.dic"_qs), "2\ncitt\xE0\nperch\xE9\n");
     SpellChecker checker;
-    QVERIFY(checker.open(Dictionaries(folder.path()), u"xx_XX"_qs));
+    QVERIFY(checker.open(Dictionaries({folder.path()}), u"xx_XX"_qs));
     QCOMPARE(checker.encoding(), u"ISO8859-1"_qs);
     QVERIFY(checker.isCorrect(u"citt\u00e0"_qs));
     QVERIFY(checker.isCorrect(u"citta\u0300"_qs));
@@ -346,6 +383,7 @@ void SpellingTest::typedWordWaitsForTheCaret()
 {
     QTextDocument document(u"domani alle "_qs);
     SlotSpelling spelling(&document, &italian_, QString());
+    spelling.setFocused(true);
     QVERIFY(settled(spelling));
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
@@ -368,6 +406,37 @@ void SpellingTest::typedWordWaitsForTheCaret()
     cursor.insertText(u"propio "_qs);
     QVERIFY(settled(spelling));
     QCOMPARE(markedWords(document, spelling), (QStringList{u"propio"_qs, u"otot"_qs}));
+}
+
+// Only a slot with the focus has a word being typed.
+void SpellingTest::typedWordMarkedOnceTheFocusLeaves()
+{
+    QTextDocument document(u"domani alle "_qs);
+    SlotSpelling spelling(&document, &italian_, QString());
+    spelling.setFocused(true);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    spelling.setCaret(cursor.position());
+    cursor.insertText(u"otot"_qs);
+    spelling.setCaret(cursor.position());
+    QVERIFY(settled(spelling));
+    QVERIFY(spelling.marksIn(0, 100).empty());
+    QSignalSpy changed(&spelling, &SlotSpelling::marksChanged);
+    spelling.setFocused(false);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first(), (QVariantList{12, 16}));
+    QCOMPARE(markedWords(document, spelling), QStringList{u"otot"_qs});
+    QCOMPARE(spelling.markAt(16), (SlotSpelling::Run{12, 16}));
+    // The focus back, the caret unmoved: the word stays marked until it is edited.
+    spelling.setFocused(true);
+    QCOMPARE(markedWords(document, spelling), QStringList{u"otot"_qs});
+
+    // An edit at the caret of a slot without the focus, as a command's, is marked at once.
+    spelling.setFocused(false);
+    cursor.insertText(u" propio"_qs);
+    spelling.setCaret(cursor.position());
+    QVERIFY(settled(spelling));
+    QCOMPARE(markedWords(document, spelling), (QStringList{u"otot"_qs, u"propio"_qs}));
 }
 
 void SpellingTest::startupTextNotChecked()
@@ -400,48 +469,90 @@ QStringList entryTexts(const QMenu &menu)
     return texts;
 }
 
+QStringList spellingEntryNames(const QMenu &menu)
+{
+    QStringList names;
+    for (const QAction *action : menu.actions()) {
+        if (action->objectName().startsWith(u"spelling"_qs))
+            names.append(action->objectName());
+    }
+    return names;
+}
+
+// A slot that checks its spelling from its empty start, holding `text` as the user's, shown
+// with the focus.
+std::unique_ptr<MessageArea> checkedSlot(const SpellChecker &checker, const SpellingEntries &entries,
+                                         const QString &text)
+{
+    auto area = std::make_unique<MessageArea>(1, nullptr);
+    area->checkSpelling(checker, entries);
+    area->setPlainText(text);
+    area->show();
+    area->activateWindow();
+    if (!QTest::qWaitForWindowActive(area.get()))
+        return nullptr;
+    area->setFocus();
+    return area;
+}
+
+// The slot's context menu as the Menu key opens it, with the caret at `position`.
+QMenu *openMenu(MessageArea &area, int position)
+{
+    QTextCursor caret = area.textCursor();
+    caret.setPosition(position);
+    area.setTextCursor(caret);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QCoreApplication::sendEvent(&area, &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
 } // namespace
 
+// The suggestions and "Ignora" above the toolkit's entries, the settings at the menu's end; a
+// suggestion takes the word's place in the slot.
 void SpellingTest::menuOnAMisspelledWord()
 {
     SpellChecker checker;
     const Dictionaries installed;
     QVERIFY(checker.open(installed, u"it_IT"_qs));
     const SpellingEntries entries(checker, installed);
-    QTextDocument document(u"domani alle otot, \u2018daccordo\u2019"_qs);
-    SlotSpelling spelling(&document, &checker, QString());
+    const QString typed = u"domani alle otot, \u2018daccordo\u2019 e propio"_qs;
+    const std::unique_ptr<MessageArea> area = checkedSlot(checker, entries, typed);
+    QVERIFY(area);
+    const SlotSpelling &spelling = *area->spelling();
     QVERIFY(settled(spelling));
 
-    struct Replaced {
-        int from = -1;
-        int to = -1;
-        QString suggestion;
-    } replaced;
-    const auto replace = [&replaced](int from, int to, const QString &suggestion) { replaced = {from, to, suggestion}; };
-    QMenu menu;
-    entries.addTo(menu, spelling, 14, replace);
-    const QStringList texts = entryTexts(menu);
+    QMenu *menu = openMenu(*area, 14);
+    QVERIFY(menu);
+    const QStringList texts = entryTexts(*menu);
     QCOMPARE(texts.value(0), u"otto"_qs);
     const auto ignoreAt = texts.indexOf(u"Ignora"_qs);
     QVERIFY(ignoreAt >= 1 && ignoreAt <= SpellChecker::MaxSuggestions);
-    QCOMPARE(texts.mid(ignoreAt), (QStringList{u"Ignora"_qs, u"-"_qs, u"Controllo ortografico"_qs, u"Lingua"_qs}));
-    menu.actions().first()->trigger();
-    QCOMPARE(replaced.from, 12);
-    QCOMPARE(replaced.to, 16);
-    QCOMPARE(replaced.suggestion, u"otto"_qs);
+    QCOMPARE(texts.value(ignoreAt + 1), u"-"_qs);
+    QCOMPARE(texts.mid(texts.size() - 3), (QStringList{u"-"_qs, u"Controllo ortografico"_qs, u"Lingua"_qs}));
+    const QStringList names = spellingEntryNames(*menu);
+    QCOMPARE(names.mid(ignoreAt - 1), (QStringList{u"spellingSuggestion"_qs, u"spellingIgnore"_qs, u"spellingCheck"_qs,
+                                                   u"spellingLanguage"_qs}));
+    menu->actions().first()->trigger();
+    menu->close();
+    QCOMPARE(area->toPlainText(), u"domani alle otto, \u2018daccordo\u2019 e propio"_qs);
+    QVERIFY(settled(spelling));
 
     // The closing quote stays outside the word and its replacement.
-    QMenu quoted;
-    entries.addTo(quoted, spelling, 22, replace);
-    quoted.actions().first()->trigger();
-    QCOMPARE(replaced.from, 19);
-    QCOMPARE(replaced.to, 27);
+    QMenu *quoted = openMenu(*area, 22);
+    QVERIFY(quoted);
+    const QString suggestion = checker.suggestions(u"daccordo"_qs).value(0);
+    QCOMPARE(quoted->actions().first()->text().replace(u"&&"_qs, u"&"_qs), suggestion);
+    quoted->actions().first()->trigger();
+    quoted->close();
+    QCOMPARE(area->toPlainText(), u"domani alle otto, \u2018"_qs + suggestion + u"\u2019 e propio"_qs);
+    QVERIFY(settled(spelling));
 
     // Off a misspelled word, only the switch and the languages.
-    QMenu elsewhere;
-    entries.addTo(elsewhere, spelling, 2, replace);
-    QCOMPARE(entryTexts(elsewhere), (QStringList{u"Controllo ortografico"_qs, u"Lingua"_qs}));
-    QMenu *languages = elsewhere.actions().last()->menu();
+    QMenu *elsewhere = openMenu(*area, 2);
+    QVERIFY(elsewhere);
+    QCOMPARE(spellingEntryNames(*elsewhere), (QStringList{u"spellingCheck"_qs, u"spellingLanguage"_qs}));
+    QMenu *languages = elsewhere->actions().last()->menu();
     QVERIFY(languages);
     QStringList checked;
     for (const QAction *language : languages->actions()) {
@@ -450,49 +561,74 @@ void SpellingTest::menuOnAMisspelledWord()
     }
     QCOMPARE(checked, QStringList{u"it_IT"_qs});
     QCOMPARE(languages->actions().size(), installed.languages().size());
-    QAction *check = elsewhere.actions().first();
-    QVERIFY(check->isCheckable() && check->isChecked());
+    QAction *check = elsewhere->findChild<QAction *>(u"spellingCheck"_qs);
+    QVERIFY(check && check->isCheckable() && check->isChecked());
     check->trigger();
     QVERIFY(!checker.isEnabled());
     QVERIFY(spelling.marksIn(0, 100).empty());
     check->trigger();
+    QVERIFY(checker.isEnabled());
+    QVERIFY(settled(spelling));
+    // Another language, and back, from the same menu.
+    const auto entryFor = [languages](const QString &language) {
+        const QList<QAction *> all = languages->actions();
+        const auto at =
+            std::find_if(all.begin(), all.end(), [&language](const QAction *a) { return a->text() == language; });
+        return at == all.end() ? nullptr : *at;
+    };
+    QVERIFY(entryFor(u"it_CH"_qs) && entryFor(u"it_IT"_qs));
+    entryFor(u"it_CH"_qs)->trigger();
+    QCOMPARE(checker.language(), u"it_CH"_qs);
+    entryFor(u"it_IT"_qs)->trigger();
+    QCOMPARE(checker.language(), u"it_IT"_qs);
+    elsewhere->close();
     QVERIFY(settled(spelling));
 
-    QMenu again;
-    entries.addTo(again, spelling, 14, replace);
-    again.actions().at(ignoreAt)->trigger();
+    const int propio = static_cast<int>(area->toPlainText().indexOf(u"propio"_qs));
+    QVERIFY(spelling.markAt(propio + 2));
+    QMenu *again = openMenu(*area, propio + 2);
+    QVERIFY(again);
+    QAction *ignore = again->findChild<QAction *>(u"spellingIgnore"_qs);
+    QVERIFY(ignore);
+    ignore->trigger();
+    again->close();
     QVERIFY(settled(spelling));
-    QVERIFY(!spelling.markAt(14));
+    QVERIFY(!spelling.markAt(propio + 2));
+    QVERIFY(checker.isCorrect(u"propio"_qs));
 }
 
 void SpellingTest::menuWithNothingToSuggest()
 {
     const Dictionaries installed;
     const SpellingEntries entries(italian_, installed);
-    QTextDocument document(u"qqqqqqqq"_qs);
-    SlotSpelling spelling(&document, &italian_, QString());
-    QVERIFY(settled(spelling));
-    QMenu menu;
-    entries.addTo(menu, spelling, 0, [](int, int, const QString &) { QFAIL("nothing to replace with"); });
-    QCOMPARE(entryTexts(menu).mid(0, 2), (QStringList{u"(nessun suggerimento)"_qs, u"Ignora"_qs}));
-    QVERIFY(!menu.actions().first()->isEnabled());
+    const std::unique_ptr<MessageArea> area = checkedSlot(italian_, entries, u"qqqqqqqq"_qs);
+    QVERIFY(area);
+    QVERIFY(settled(*area->spelling()));
+    QMenu *menu = openMenu(*area, 0);
+    QVERIFY(menu);
+    QCOMPARE(entryTexts(*menu).mid(0, 2), (QStringList{u"(nessun suggerimento)"_qs, u"Ignora"_qs}));
+    QVERIFY(!menu->actions().first()->isEnabled());
+    menu->close();
 }
 
 void SpellingTest::menuWithoutDictionary()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const Dictionaries none(folder.path());
+    const Dictionaries none({folder.path()});
     SpellChecker checker;
     checker.open(none, Dictionaries::preferred(none.languages(), u"it_IT"_qs));
     const SpellingEntries entries(checker, none);
-    QTextDocument document(u"otot"_qs);
-    SlotSpelling spelling(&document, &checker, QString());
-    QMenu menu;
-    entries.addTo(menu, spelling, 2, [](int, int, const QString &) {});
-    QCOMPARE(menu.actions().size(), 1);
-    QVERIFY(!menu.actions().first()->isEnabled());
-    QVERIFY(menu.actions().first()->text().contains(u"hunspell-it"_qs));
+    const std::unique_ptr<MessageArea> area = checkedSlot(checker, entries, u"otot"_qs);
+    QVERIFY(area);
+    QMenu *menu = openMenu(*area, 2);
+    QVERIFY(menu);
+    QCOMPARE(spellingEntryNames(*menu), QStringList{u"spellingNoDictionary"_qs});
+    QAction *last = menu->actions().last();
+    QCOMPARE(last->objectName(), u"spellingNoDictionary"_qs);
+    QVERIFY(!last->isEnabled());
+    QVERIFY(last->text().contains(u"hunspell-it"_qs));
+    menu->close();
 }
 
 QTEST_MAIN(SpellingTest)

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,23 +24,13 @@ bool buttonKey(QPushButton &button, const QKeyEvent &key)
     return true;
 }
 
-bool editingKey(QObject &edit, const QKeyEvent &key)
+bool editingKey(QPlainTextEdit &area, const QKeyEvent &key)
 {
-    const Qt::KeyboardModifiers modifiers = pressed(key);
-    if (key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) {
-        if (auto *area = qobject_cast<QPlainTextEdit *>(&edit))
-            area->redo();
-        else if (auto *line = qobject_cast<QLineEdit *>(&edit))
-            line->redo();
+    if (keys::isRedo(key)) {
+        area.redo();
         return true;
     }
-#if !defined(Q_OS_MACOS)
-    // Option+letter is how a Mac keyboard types its extra characters.
-    const bool altAlone = (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
-    if (altAlone && !key.text().isEmpty() && key.text().front().isPrint())
-        return true;
-#endif
-    return false;
+    return keys::typesNothing(key);
 }
 
 class DesktopKeys : public QObject {
@@ -56,7 +45,9 @@ protected:
         const auto &key = *static_cast<QKeyEvent *>(event);
         if (auto *button = qobject_cast<QPushButton *>(watched))
             return buttonKey(*button, key);
-        return editingKey(*watched, key);
+        if (auto *area = qobject_cast<QPlainTextEdit *>(watched))
+            return editingKey(*area, key);
+        return false;
     }
 };
 
@@ -67,6 +58,24 @@ namespace keys {
 void takeDesktopKeys(QWidget *control)
 {
     control->installEventFilter(new DesktopKeys(control));
+}
+
+bool isRedo(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Y && pressed(key) == Qt::ControlModifier;
+}
+
+bool typesNothing(const QKeyEvent &key)
+{
+#if defined(Q_OS_MACOS)
+    // Option+letter is how a Mac keyboard types its extra characters.
+    (void)key;
+    return false;
+#else
+    const Qt::KeyboardModifiers modifiers = pressed(key);
+    const bool altAlone = (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier);
+    return altAlone && !key.text().isEmpty() && key.text().front().isPrint();
+#endif
 }
 
 } // namespace keys

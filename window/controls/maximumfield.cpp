@@ -1,8 +1,16 @@
 #include "window/controls/maximumfield.h"
 
+#include "window/controls/keys.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -19,6 +27,11 @@ namespace {
 
 // QLineEdit's own room between its contents and its text.
 constexpr int HorizontalMargin = 2;
+
+bool clipboardHasText()
+{
+    return !QGuiApplication::clipboard()->text(QClipboard::Clipboard).isEmpty();
+}
 
 } // namespace
 
@@ -157,6 +170,39 @@ QVariant MaximumField::inputMethodQuery(Qt::InputMethodQuery query) const
     const int x = qRound(shown.origin.x() + line.cursorToX(cursorPosition() - shown.start));
     const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
     return QRect(x - 5, qRound(shown.origin.y()), width + 9, qRound(line.height()) + 1);
+}
+
+void MaximumField::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste) && !clipboardHasText())
+        return;
+    if (keys::isRedo(*event)) {
+        redo();
+        return;
+    }
+    if (keys::typesNothing(*event))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+// The toolkit's own menu, whose paste entry first looks at the clipboard: the owner may have
+// quit while the menu was open.
+void MaximumField::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Qt names the entry by its words alone, in whatever language it speaks.
+    const QString pasteEntry = QLineEdit::tr("&Paste");
+    for (QAction *action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0) != pasteEntry)
+            continue;
+        action->disconnect(this);
+        connect(action, &QAction::triggered, this, [this] {
+            if (clipboardHasText())
+                paste();
+        });
+    }
+    menu->popup(event->globalPos());
 }
 
 // Within the piece shown, as the toolkit does within its whole text: a click puts the caret,

@@ -6,18 +6,23 @@
 
 #include <memory>
 
+class QContextMenuEvent;
 class QFocusEvent;
+class QKeyEvent;
 class QMouseEvent;
 class QPaintEvent;
 class QTimerEvent;
 
 // The maximum field, a QLineEdit with no length limit of its own. QLineEdit lays out and
 // draws its whole text at every paint: a paste of a few hundred thousand characters with
-// colour emoji held the window for seconds at each. Once its text is far longer than it can
+// colour emoji would hold the window for seconds at each. Once its text is far longer than it can
 // show, the field paints only a piece of it around the caret, as many characters either side
 // as the field is wide in pixels, and takes the caret, its blink, the mouse and the caret's
 // rectangle (which its accessible side measures from) from that same piece. A shorter text is
 // the toolkit's own, to the pixel.
+// A paste that gets no text from the clipboard leaves the field alone, by the keys and by its
+// context menu's entry: QLineEdit would replace its selection with nothing, as it does whenever
+// the clipboard's owner has quit. Alt+letter types nothing and Ctrl+Y redoes, as in the slots.
 class MaximumField : public QLineEdit {
     Q_OBJECT
 
@@ -30,6 +35,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/wordsondemand.h"
 #include "window/controls/captionfit.h"
 
 #include "logic/report.h"

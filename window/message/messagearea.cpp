@@ -5,6 +5,7 @@
 #include "window/marks/spellingmarks.h"
 #include "window/message/messagemenu.h"
 #include "window/spelling/slotspelling.h"
+#include "window/spelling/spellingentries.h"
 #include "window/text/plainpaste.h"
 #include "window/text/slotcounts.h"
 #include "window/text/slotedits.h"
@@ -59,14 +60,20 @@ void MessageArea::resizeEvent(QResizeEvent *event)
     tellSpellingView();
 }
 
-void MessageArea::checkSpelling(const SpellChecker &checker)
+void MessageArea::checkSpelling(const SpellChecker &checker, const SpellingEntries &entries)
 {
     spelling_ = new SlotSpelling(document(), &checker, document()->toPlainText(), this);
+    menu_->addLeadingEntries([this, &entries](QMenu &menu, const MessageMenu::Place &place) {
+        entries.addWordEntries(menu, *spelling_, place.cursor.position(),
+                               [this](int from, int to, const QString &suggestion) { replace(from, to, suggestion); });
+    });
+    menu_->addTrailingEntries([&entries](QMenu &menu, const MessageMenu::Place &) { entries.addSettings(menu); });
     spellingMarks_ = std::make_unique<SpellingMarks>(*spelling_);
     layers_.push_back(spellingMarks_.get());
     connect(this, &QPlainTextEdit::cursorPositionChanged, spelling_, [this] { spelling_->setCaret(textCursor().position()); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MessageArea::tellSpellingView);
     connect(spelling_, &SlotSpelling::marksChanged, this, &MessageArea::spellingMarksChanged);
+    tellSpellingFocus();
     tellSpellingView();
 }
 
@@ -98,6 +105,13 @@ QString MessageArea::attributesAt(int offset, int *from, int *to) const
     return {};
 }
 
+// A menu over the slot takes the keyboard for a while, and the slot keeps the focus.
+void MessageArea::tellSpellingFocus()
+{
+    if (spelling_)
+        spelling_->setFocused(hasFocus());
+}
+
 void MessageArea::spellingMarksChanged(int from, int to)
 {
     const QRect area = viewport()->rect();
@@ -114,6 +128,7 @@ void MessageArea::focusInEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusInEvent(event);
     keepCaretLayout();
+    tellSpellingFocus();
     emit focused();
 }
 
@@ -121,6 +136,7 @@ void MessageArea::focusOutEvent(QFocusEvent *event)
 {
     QPlainTextEdit::focusOutEvent(event);
     keepCaretLayout();
+    tellSpellingFocus();
 }
 
 velmora::SlotText MessageArea::slotText() const

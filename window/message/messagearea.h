@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/accessibility/accessibility.h"
+#include "window/accessibility/attributedtext.h"
 #include "window/marks/nongsmmarks.h"
 #include "window/marks/textmarks.h"
 #include "window/message/caretlayout.h"
@@ -24,6 +24,7 @@ class SlotCounts;
 class QContextMenuEvent;
 class SlotSpelling;
 class SpellChecker;
+class SpellingEntries;
 class SpellingMarks;
 class QFocusEvent;
 class QImage;
@@ -62,9 +63,10 @@ public:
 
     const PartMarks &partMarks() const { return *partMarks_; }
 
-    // Checks the slot's spelling from now on, against `checker`, which outlives the slot,
-    // and marks its misspelled words; the slot holds its start-up text now.
-    void checkSpelling(const SpellChecker &checker);
+    // Checks the slot's spelling from now on, against `checker`, marks its misspelled words
+    // and puts `entries` in its context menu; both are shared by every slot and outlive it.
+    // The slot holds its start-up text now.
+    void checkSpelling(const SpellChecker &checker, const SpellingEntries &entries);
     // None until checkSpelling.
     const SlotSpelling *spelling() const { return spelling_; }
     MessageMenu &menu() { return *menu_; }
@@ -98,6 +100,7 @@ private:
     void keepCaretLayout();
     void spellingMarksChanged(int from, int to);
     void tellSpellingView();
+    void tellSpellingFocus();
     textmarks::View markView(const QRect &area) const;
 
     // Whether an edit group is open and whether it has edited the slot yet.

@@ -1,6 +1,6 @@
 #include "window/spelling/slotspelling.h"
 
-#include "window/spelling/spelling.h"
+#include "window/spelling/spellchecker.h"
 
 #include "logic/words.h"
 
@@ -92,7 +92,7 @@ void SlotSpelling::contentsChange(int position, int removed, int added)
 
     if (caret_ >= position && caret_ <= end) {
         caret_ = position + added;
-        typing_ = shown ? wordAround(caret_) : std::nullopt;
+        typing_ = shown && focused_ ? wordAround(caret_) : std::nullopt;
     } else {
         if (caret_ > end)
             caret_ += delta;
@@ -113,12 +113,23 @@ void SlotSpelling::checkerChanged()
 void SlotSpelling::setCaret(int position)
 {
     caret_ = position;
-    if (typing_ && (position < typing_->from || position > typing_->to)) {
-        const Span left = *typing_;
-        typing_.reset();
-        emit marksChanged(left.from, left.to);
-    }
+    if (typing_ && (position < typing_->from || position > typing_->to))
+        stopTyping();
     startWork();
+}
+
+void SlotSpelling::setFocused(bool focused)
+{
+    focused_ = focused;
+    if (!focused_ && typing_)
+        stopTyping();
+}
+
+void SlotSpelling::stopTyping()
+{
+    const Span left = *typing_;
+    typing_.reset();
+    emit marksChanged(left.from, left.to);
 }
 
 void SlotSpelling::setView(int from, int to)

@@ -19,7 +19,7 @@ class SpellChecker;
 // The rest waits for a short slice of the main thread: the words around the caret and in
 // view first, then the rest of the slot while the program is idle. A slot that holds just
 // its start-up text is not checked, and the word that the caret is still typing is not marked
-// until the caret leaves it.
+// until the caret leaves it or the slot loses the focus.
 class SlotSpelling : public QObject {
     Q_OBJECT
 
@@ -37,6 +37,9 @@ public:
 
     // Where the caret is; moving it out of the word it typed lets that word be marked.
     void setCaret(int position);
+    // Whether the slot has the focus, without which no word is being typed: losing it lets the
+    // word just typed be marked.
+    void setFocused(bool focused);
     // The positions in view, checked next after the caret's surroundings.
     void setView(int from, int to);
 
@@ -81,6 +84,7 @@ private:
     int length() const;
     bool active() const;
     void startWork();
+    void stopTyping();
 
     QTextDocument *document_;
     const SpellChecker *checker_;
@@ -91,6 +95,7 @@ private:
     // Sorted by position; all of them, whether shown or not.
     std::vector<Run> runs_;
     int caret_ = -1;
+    bool focused_ = false;
     Span view_{0, 0};
     // The word the caret is typing, whose mark waits.
     std::optional<Span> typing_;

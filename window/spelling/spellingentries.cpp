@@ -1,13 +1,13 @@
 #include "window/spelling/spellingentries.h"
 
 #include "window/spelling/slotspelling.h"
-#include "window/spelling/spelling.h"
+#include "window/spelling/dictionaries.h"
+#include "window/spelling/spellchecker.h"
 
 #include <QActionGroup>
 #include <QMenu>
 
 #include <optional>
-#include <utility>
 
 SpellingEntries::SpellingEntries(SpellChecker &checker, const Dictionaries &dictionaries)
     : checker_(checker)
@@ -19,12 +19,6 @@ QString SpellingEntries::noDictionaryText()
 {
     // Short enough to keep the menu within the window's width.
     return QStringLiteral("Nessun dizionario: installare hunspell-it");
-}
-
-void SpellingEntries::addTo(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const
-{
-    addWordEntries(menu, spelling, position, std::move(replace));
-    addSettings(menu);
 }
 
 void SpellingEntries::addWordEntries(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const
@@ -66,7 +60,7 @@ void SpellingEntries::addSettings(QMenu &menu) const
     check->setCheckable(true);
     check->setChecked(checker_.isEnabled() && checker_.isOpen());
     check->setEnabled(checker_.isOpen());
-    QObject::connect(check, &QAction::toggled, &menu, [this](bool on) { checker_.setEnabled(on); });
+    QObject::connect(check, &QAction::toggled, check, [this](bool on) { checker_.setEnabled(on); });
     addLanguages(menu);
 }
 
@@ -80,7 +74,7 @@ void SpellingEntries::addLanguages(QMenu &menu) const
         entry->setCheckable(true);
         entry->setChecked(language == checker_.language());
         group->addAction(entry);
-        auto ok = QObject::connect(entry, &QAction::triggered, &menu, [this, language] {
+        QObject::connect(entry, &QAction::triggered, entry, [this, language] {
             if (language != checker_.language())
                 checker_.open(dictionaries_, language);
         });

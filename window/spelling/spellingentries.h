@@ -21,9 +21,6 @@ public:
     // The checker and the dictionaries are shared by every slot and outlive this.
     SpellingEntries(SpellChecker &checker, const Dictionaries &dictionaries);
 
-    // Adds the entries to `menu` for the word at `position` of the slot, worked out now: the
-    // word's own, then the settings.
-    void addTo(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const;
     // The suggestions and "Ignora", where the word at `position` is misspelled; else nothing.
     void addWordEntries(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const;
     // "Controllo ortografico" and "Lingua", or the line that says no dictionary is installed.

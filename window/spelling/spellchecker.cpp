@@ -1,11 +1,13 @@
-#include "window/spelling/spelling.h"
+#include "window/spelling/spellchecker.h"
+
+#include "window/spelling/dictionaries.h"
 
 #include "logic/words.h"
 
 #ifdef VELMORA_HAVE_HUNSPELL
 #include <hunspell.hxx>
 #else
-// A build without Hunspell finds no dictionary, so none of this is ever called.
+// A build without Hunspell looks in no folder for a dictionary (dictionaryfolders_none.cpp).
 class Hunspell {
 public:
     Hunspell(const char *, const char *) {}
@@ -21,7 +23,6 @@ private:
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #if __has_include(<iconv.h>)
@@ -30,13 +31,13 @@ private:
 #endif
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace {
 
 // Holds `text` in `to`, from `from`, through iconv; none where it cannot.
-std::optional<std::string> converted(const std::string &text, const char *to, const char *from)
+std::optional<std::string> converted([[maybe_unused]] const std::string &text, [[maybe_unused]] const char *to,
+                                     [[maybe_unused]] const char *from)
 {
 #ifndef VELMORA_HAVE_ICONV
     return std::nullopt;
@@ -96,44 +97,6 @@ Case caseOf(const QString &word)
 
 } // namespace
 
-QString Dictionaries::systemFolder()
-{
-    return QStringLiteral("/usr/share/hunspell");
-}
-
-Dictionaries::Dictionaries(QString folder)
-    : folder_(std::move(folder))
-{
-#ifndef VELMORA_HAVE_HUNSPELL
-    return;
-#endif
-    const QDir dir(folder_);
-    for (const QFileInfo &affix : dir.entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Readable, QDir::Name)) {
-        if (QFileInfo(dir.filePath(affix.completeBaseName() + QStringLiteral(".dic"))).isReadable())
-            languages_.append(affix.completeBaseName());
-    }
-}
-
-QString Dictionaries::preferred(const QStringList &languages, const QString &localeName)
-{
-    const auto firstOf = [&languages](const QString &language) -> QString {
-        const QString prefix = language + QLatin1Char('_');
-        for (const QString &installed : languages) {
-            if (installed == language || installed.startsWith(prefix))
-                return installed;
-        }
-        return {};
-    };
-    if (languages.contains(QStringLiteral("it_IT")))
-        return QStringLiteral("it_IT");
-    if (QString italian = firstOf(QStringLiteral("it")); !italian.isEmpty())
-        return italian;
-    if (languages.contains(localeName))
-        return localeName;
-    const QString language = localeName.section(QLatin1Char('_'), 0, 0);
-    return language.isEmpty() ? QString() : firstOf(language);
-}
-
 QString personalWordList(const QString &language)
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/enchant/")
@@ -154,7 +117,7 @@ bool SpellChecker::open(const Dictionaries &dictionaries, const QString &languag
     legacyEncoding_.clear();
     known_.clear();
     if (dictionaries.languages().contains(language)) {
-        const QDir dir(dictionaries.folder());
+        const QDir dir(dictionaries.folderOf(language));
         hunspell_ = std::make_unique<Hunspell>(QFile::encodeName(dir.filePath(language + QStringLiteral(".aff"))).constData(),
                                                QFile::encodeName(dir.filePath(language + QStringLiteral(".dic"))).constData());
         language_ = language;
