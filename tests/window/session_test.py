@@ -29,6 +29,9 @@ Deadline = 1.0
 GnomeClientPath = "/org/gnome/SessionManager/Client1"
 PortalPath = "/org/freedesktop/portal/desktop"
 SessionPath = PortalPath + "/session/velmora/monitor"
+# The program's diagnostics of its session turned on, and their line for a logout called off.
+SessionDebug = "velmora.session.debug=true"
+CalledOff = "the logout is called off"
 
 
 class Failed(Exception):
@@ -278,7 +281,7 @@ class Test:
         xsmp_out = os.path.join(self.runtime, "xsmp-gnome.out")
         start = time.monotonic()
         program = Program(self.args, self.runtime, wrap=[self.args.xsmp_manager, "any", "--"],
-                          env={"DESKTOP_AUTOSTART_ID": StartupId})
+                          env={"DESKTOP_AUTOSTART_ID": StartupId, "QT_LOGGING_RULES": SessionDebug})
         registered = calls.wait(start, "RegisterClient", 30)
         if self.check(registered is not None, "gnome: the program did not register"):
             self.check(registered[2] == (self.appId, StartupId), "gnome: registered as %r" % (registered[2],))
@@ -291,9 +294,12 @@ class Test:
             one = "1 messaggio aperto andrebbe perso"
             self.gnomeAnswer(calls, client, 0, False, one, patience=10)
             self.gnomeAnswer(calls, client, 1, True, "")
+            self.check(CalledOff not in program.stderr(), "gnome: a logout called off before CancelEndSession")
             client.CancelEndSession()
             pump(0.5)
             self.check(program.process.poll() is None, "gnome: the program ended at CancelEndSession")
+            pump(2, until=lambda: CalledOff in program.stderr())
+            self.check(CalledOff in program.stderr(), "gnome: CancelEndSession did not call the logout off")
             self.gnomeAnswer(calls, client, 0, False, one)
             self.typeMessage(program, "a domani")
             self.gnomeAnswer(calls, client, 0, False, "2 messaggi aperti andrebbero persi", patience=10)
@@ -389,11 +395,15 @@ class Test:
         portal = Portal(bus, calls, works=True)
         name = dbus.service.BusName("org.freedesktop.portal.Desktop", bus)
         start = time.monotonic()
-        program = Program(self.args, self.runtime)
+        program = Program(self.args, self.runtime, env={"QT_LOGGING_RULES": SessionDebug})
         if self.check(calls.wait(start, "CreateMonitor", 30) is not None, "portal: no CreateMonitor"):
             # The monitor is in place once the response has gone out.
             pump(0.3)
-            self.portalRunsOn(calls, portal, self.portalQuery(calls, portal, ""))
+            inhibits = self.portalQuery(calls, portal, "")
+            self.check(CalledOff not in program.stderr(), "portal: a logout called off while it was asked about")
+            self.portalRunsOn(calls, portal, inhibits)
+            pump(2, until=lambda: CalledOff in program.stderr())
+            self.check(CalledOff in program.stderr(), "portal: the session running on did not call the logout off")
             self.typeMessage(program, "Ciao")
             inhibits = self.portalQuery(calls, portal, "1 messaggio aperto andrebbe perso", patience=10)
             self.portalRunsOn(calls, portal, inhibits)

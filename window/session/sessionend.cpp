@@ -2,6 +2,7 @@
 
 #include "window/app/application.h"
 #include "window/session/desktopsession.h"
+#include "window/session/sessionlog.h"
 #include "window/session/sessionservice.h"
 #include "window/session/xsmpclient.h"
 
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <utility>
 
+Q_LOGGING_CATEGORY(sessionLog, "velmora.session", QtInfoMsg)
+
 SessionEnd::SessionEnd(QWidget *window, std::function<bool()> agrees, std::function<int()> openMessages)
     : QObject(window)
     , window_(window)
@@ -23,6 +26,7 @@ SessionEnd::SessionEnd(QWidget *window, std::function<bool()> agrees, std::funct
     // Direct, so that the answer is in before the session manager hears back.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &SessionEnd::commitData, Qt::DirectConnection);
     connect(service_, &SessionService::sessionEnds, this, &SessionEnd::endNow);
+    connect(service_, &SessionService::endCalledOff, this, &SessionEnd::logoutCalledOff);
     connect(service_, &SessionService::unavailable, this, &SessionEnd::noServiceReached);
 }
 
@@ -51,8 +55,9 @@ void SessionEnd::windowStands()
             connect(xsmp_, &XsmpClient::saveYourself, this, &SessionEnd::xsmpSaveYourself);
             connect(xsmp_, &XsmpClient::interactionGranted, this, &SessionEnd::xsmpInteract);
             connect(xsmp_, &XsmpClient::die, this, &SessionEnd::endNow);
-            connect(xsmp_, &XsmpClient::shutdownCancelled, this, [this] { qApp->removeEventFilter(this); });
+            connect(xsmp_, &XsmpClient::shutdownCancelled, this, &SessionEnd::logoutCalledOff);
         } else {
+            qCDebug(sessionLog) << "no XSMP session manager answered";
             delete std::exchange(xsmp_, nullptr);
         }
     }
@@ -119,6 +124,12 @@ void SessionEnd::noServiceReached()
 void SessionEnd::expectQuit()
 {
     qApp->installEventFilter(this);
+}
+
+void SessionEnd::logoutCalledOff()
+{
+    qApp->removeEventFilter(this);
+    qCDebug(sessionLog) << "the logout is called off; a quit asks again";
 }
 
 // As Qt does at XSMP's Die: a quit, which closes every window.

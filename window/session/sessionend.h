@@ -45,6 +45,9 @@ private:
     void noServiceReached();
     // From here until the session ends, a quit closes the window without asking.
     void expectQuit();
+    // The logout is called off: a quit asks again. Qt's own XSMP client on X11 does not
+    // tell, so after an answer there the quit is expected until the next question or end.
+    void logoutCalledOff();
     void endNow();
 
     QWidget *window_;

@@ -1,10 +1,13 @@
 #include "window/session/sessionservice.h"
 
-#include <QDBusAbstractInterface>
+#include "window/session/dbus/gnomeclient.h"
+#include "window/session/dbus/gnomesessionmanager.h"
+#include "window/session/dbus/portalinhibit.h"
+#include "window/session/dbus/portalrequest.h"
+#include "window/session/sessionlog.h"
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
@@ -16,12 +19,9 @@
 
 namespace {
 
-constexpr char GnomeService[] = "org.gnome.SessionManager";
-constexpr char GnomeClientInterface[] = "org.gnome.SessionManager.ClientPrivate";
-constexpr char PortalService[] = "org.freedesktop.portal.Desktop";
-constexpr char PortalPath[] = "/org/freedesktop/portal/desktop";
-constexpr char InhibitInterface[] = "org.freedesktop.portal.Inhibit";
-constexpr char RequestInterface[] = "org.freedesktop.portal.Request";
+const QString GnomeService = QStringLiteral("org.gnome.SessionManager");
+const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
 // GNOME's flag for a query that cannot be refused.
 constexpr uint ForcedQuery = 1;
@@ -33,6 +33,8 @@ constexpr uint InhibitLogout = 1;
 // A portal that neither answers nor fails is taken as none.
 constexpr int MonitorPatienceMs = 5000;
 constexpr int InhibitPatienceMs = 500;
+// GNOME's answer to EndSession must be out before the program goes.
+constexpr int EndSessionAnswerMs = 1000;
 
 QString openMessagesReason(int count)
 {
@@ -43,17 +45,6 @@ QString openMessagesReason(int count)
 QDBusConnection bus()
 {
     return QDBusConnection::sessionBus();
-}
-
-QDBusMessage methodCall(const char *service, const QString &path, const char *interface, const char *method)
-{
-    return QDBusMessage::createMethodCall(QString::fromLatin1(service), path, QString::fromLatin1(interface),
-                                          QString::fromLatin1(method));
-}
-
-QDBusMessage portalCall(const char *method)
-{
-    return methodCall(PortalService, QString::fromLatin1(PortalPath), InhibitInterface, method);
 }
 
 QString newToken()
@@ -67,54 +58,32 @@ QString requestPath(const QString &token)
 {
     QString sender = bus().baseService().mid(1);
     sender.replace(u'.', u'_');
-    return QStringLiteral("%1/request/%2/%3").arg(QString::fromLatin1(PortalPath), sender, token);
+    return QStringLiteral("%1/request/%2/%3").arg(PortalPath, sender, token);
+}
+
+// Runs `finished` with the typed reply once the call is answered or has failed.
+template <typename Reply, typename Finished>
+void whenAnswered(const Reply &reply, QObject *context, Finished finished)
+{
+    auto *watcher = new QDBusPendingCallWatcher(reply, context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [finished](QDBusPendingCallWatcher *call) {
+                         call->deleteLater();
+                         finished(Reply(*call));
+                     });
+}
+
+// A proxy let go of hears nothing more and goes once its signal, if it is in one, returns.
+template <typename Proxy>
+void drop(Proxy *&proxy)
+{
+    if (!proxy)
+        return;
+    QObject::disconnect(proxy, nullptr, nullptr, nullptr);
+    std::exchange(proxy, nullptr)->deleteLater();
 }
 
 } // namespace
-
-// A D-Bus object's signals as Qt signals: QtDBus connects each signal of a subclass to the
-// D-Bus signal of the same name and arguments.
-class BusSignals : public QDBusAbstractInterface {
-public:
-    BusSignals(const char *service, const QString &path, const char *interface)
-        : QDBusAbstractInterface(QString::fromLatin1(service), path, interface, bus(), nullptr)
-    {
-    }
-};
-
-// GNOME's session manager to one registered client.
-class GnomeClient : public BusSignals {
-    Q_OBJECT
-
-public:
-    using BusSignals::BusSignals;
-
-signals:
-    void QueryEndSession(uint flags);
-    void EndSession(uint flags);
-    void CancelEndSession();
-    void Stop();
-};
-
-class PortalInhibit : public BusSignals {
-    Q_OBJECT
-
-public:
-    using BusSignals::BusSignals;
-
-signals:
-    void StateChanged(const QDBusObjectPath &session, const QVariantMap &state);
-};
-
-class PortalRequest : public BusSignals {
-    Q_OBJECT
-
-public:
-    using BusSignals::BusSignals;
-
-signals:
-    void Response(uint response, const QVariantMap &results);
-};
 
 SessionService::SessionService(std::function<int()> openMessages, QObject *parent)
     : QObject(parent)
@@ -128,6 +97,7 @@ void SessionService::start(bool gnome, const QString &startupId, const QString &
 {
     window_ = window;
     if (!bus().isConnected()) {
+        qCDebug(sessionLog) << "no session bus:" << bus().lastError().message();
         giveUp();
         return;
     }
@@ -139,23 +109,21 @@ void SessionService::start(bool gnome, const QString &startupId, const QString &
 
 void SessionService::registerWithGnome(const QString &startupId)
 {
-    QDBusMessage call = methodCall(GnomeService, QStringLiteral("/org/gnome/SessionManager"), GnomeService, "RegisterClient");
-    call << QGuiApplication::desktopFileName() << startupId;
-    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-        if (reply.isError()) {
-            createMonitor(window_);
-            return;
-        }
-        gnome_ = std::make_unique<GnomeClient>(GnomeService, reply.value().path(), GnomeClientInterface);
-        connect(gnome_.get(), &GnomeClient::QueryEndSession, this, &SessionService::gnomeQueryEnd);
-        connect(gnome_.get(), &GnomeClient::EndSession, this, &SessionService::gnomeEndSession);
-        connect(gnome_.get(), &GnomeClient::Stop, this, &SessionService::gnomeStop);
-        // A logout called off changes nothing here: no question was asked, nothing was held.
-        following_ = true;
-    });
+    GnomeSessionManager manager(GnomeService, QStringLiteral("/org/gnome/SessionManager"), bus());
+    whenAnswered(manager.RegisterClient(QGuiApplication::desktopFileName(), startupId), this,
+                 [this](const QDBusPendingReply<QDBusObjectPath> &reply) {
+                     if (reply.isError()) {
+                         qCDebug(sessionLog) << "GNOME refused the client:" << reply.error().message();
+                         createMonitor(window_);
+                         return;
+                     }
+                     gnome_ = new GnomeClient(GnomeService, reply.value().path(), bus(), this);
+                     connect(gnome_, &GnomeClient::QueryEndSession, this, &SessionService::gnomeQueryEnd);
+                     connect(gnome_, &GnomeClient::EndSession, this, &SessionService::gnomeEndSession);
+                     connect(gnome_, &GnomeClient::CancelEndSession, this, &SessionService::endCalledOff);
+                     connect(gnome_, &GnomeClient::Stop, this, &SessionService::gnomeStop);
+                     following_ = true;
+                 });
 }
 
 void SessionService::gnomeQueryEnd(uint flags)
@@ -166,10 +134,13 @@ void SessionService::gnomeQueryEnd(uint flags)
 
 void SessionService::gnomeEndSession(uint)
 {
-    // Sent before the program goes, which an asynchronous call would not be.
-    QDBusMessage call = methodCall(GnomeService, gnome_->path(), GnomeClientInterface, "EndSessionResponse");
-    call << true << QString();
-    bus().call(call, QDBus::Block, 1000);
+    // Sent before the program goes, which an asynchronous call would not be: the wait blocks
+    // without running the event loop.
+    gnome_->setTimeout(EndSessionAnswerMs);
+    QDBusPendingReply<> reply = gnome_->EndSessionResponse(true, QString());
+    reply.waitForFinished();
+    if (reply.isError())
+        qCDebug(sessionLog) << "GNOME's EndSession unanswered:" << reply.error().message();
     emit sessionEnds();
 }
 
@@ -180,81 +151,86 @@ void SessionService::gnomeStop()
 
 void SessionService::answerGnome(bool ok, const QString &reason)
 {
-    QDBusMessage call = methodCall(GnomeService, gnome_->path(), GnomeClientInterface, "EndSessionResponse");
-    call << ok << reason;
-    bus().asyncCall(call);
+    gnome_->EndSessionResponse(ok, reason);
 }
 
 void SessionService::createMonitor(const QString &window)
 {
     const QString token = newToken();
-    monitorRequest_ = std::make_unique<PortalRequest>(PortalService, requestPath(token), RequestInterface);
-    connect(monitorRequest_.get(), &PortalRequest::Response, this, &SessionService::monitorCreated);
-    inhibit_ = std::make_unique<PortalInhibit>(PortalService, QString::fromLatin1(PortalPath), InhibitInterface);
-    connect(inhibit_.get(), &PortalInhibit::StateChanged, this, &SessionService::portalStateChanged);
+    watchMonitorRequest(requestPath(token));
+    inhibit_ = new PortalInhibit(PortalService, PortalPath, bus(), this);
+    connect(inhibit_, &PortalInhibit::StateChanged, this, &SessionService::portalStateChanged);
 
-    QDBusMessage call = portalCall("CreateMonitor");
     // The frontend refuses a monitor without the token of its session as well.
-    call << window
-         << QVariantMap{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), token}};
-    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+    const QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("session_handle_token"), token}};
+    const QDBusPendingReply<QDBusObjectPath> created = inhibit_->CreateMonitor(window, options);
+    whenAnswered(created, this, [this](const QDBusPendingReply<QDBusObjectPath> &reply) {
         // The version the portal announces is its own, not its backend's: a backend without
         // monitors fails here, or later in the response.
         if (reply.isError()) {
+            qCDebug(sessionLog) << "the portal refused a monitor:" << reply.error().message();
             giveUp();
             return;
         }
         // An older portal makes up a path of its own; the response may also be in already.
-        if (monitorRequest_ && reply.value().path() != monitorRequest_->path()) {
-            monitorRequest_ = std::make_unique<PortalRequest>(PortalService, reply.value().path(), RequestInterface);
-            connect(monitorRequest_.get(), &PortalRequest::Response, this, &SessionService::monitorCreated);
-        }
+        if (monitorRequest_ && reply.value().path() != monitorRequest_->path())
+            watchMonitorRequest(reply.value().path());
     });
     QTimer::singleShot(MonitorPatienceMs, this, [this] {
-        if (!following_)
+        if (!following_) {
+            qCDebug(sessionLog) << "the portal gave no monitor within" << MonitorPatienceMs << "ms";
             giveUp();
+        }
     });
+}
+
+void SessionService::watchMonitorRequest(const QString &path)
+{
+    drop(monitorRequest_);
+    monitorRequest_ = new PortalRequest(PortalService, path, bus(), this);
+    connect(monitorRequest_, &PortalRequest::Response, this, &SessionService::monitorCreated);
 }
 
 void SessionService::monitorCreated(uint response, const QVariantMap &results)
 {
-    monitorRequest_.reset();
+    drop(monitorRequest_);
     const QVariant session = results.value(QStringLiteral("session_handle"));
     // The handle comes as a string from the portal, as an object path from some others.
-    const QString path = session.canConvert<QDBusObjectPath>() ? session.value<QDBusObjectPath>().path() : session.toString();
+    const QString path =
+        session.canConvert<QDBusObjectPath>() ? session.value<QDBusObjectPath>().path() : session.toString();
     if (response != 0 || path.isEmpty()) {
+        qCDebug(sessionLog) << "the portal's monitor came with response" << response << "and session" << path;
         giveUp();
         return;
     }
-    monitor_ = QDBusObjectPath(path);
+    monitor_ = path;
     following_ = true;
 }
 
 void SessionService::portalStateChanged(const QDBusObjectPath &session, const QVariantMap &state)
 {
-    if (!following_ || session != monitor_)
+    if (!following_ || session.path() != monitor_)
         return;
-    sessionState_ = state.value(QStringLiteral("session-state"), Running).toUInt();
-    if (sessionState_ == QueryEnd)
+    const uint before = std::exchange(sessionState_, state.value(QStringLiteral("session-state"), Running).toUInt());
+    if (sessionState_ == QueryEnd) {
         answerPortalQuery();
-    else if (sessionState_ == Running)
+    } else if (sessionState_ == Running) {
         releaseInhibition();
-    else if (sessionState_ == Ending)
+        if (before != Running)
+            emit endCalledOff();
+    } else if (sessionState_ == Ending) {
         emit sessionEnds();
+    }
 }
 
 void SessionService::answerPortalQuery()
 {
     auto respond = [this] {
-        QDBusMessage call = portalCall("QueryEndResponse");
-        call << QVariant::fromValue(monitor_);
-        bus().asyncCall(call);
+        if (inhibit_)
+            inhibit_->QueryEndResponse(QDBusObjectPath(monitor_));
     };
     const int open = openMessages_();
-    if (open == 0 || !inhibition_.path().isEmpty()) {
+    if (open == 0 || !inhibition_.isEmpty()) {
         respond();
         return;
     }
@@ -268,8 +244,7 @@ void SessionService::answerPortalQuery()
         if (!std::exchange(*answered, true))
             respond();
     };
-    auto *request = new PortalRequest(PortalService, requestPath(token), RequestInterface);
-    request->setParent(this);
+    auto *request = new PortalRequest(PortalService, requestPath(token), bus(), this);
     connect(request, &PortalRequest::Response, request, [once, request] {
         once();
         request->deleteLater();
@@ -278,18 +253,18 @@ void SessionService::answerPortalQuery()
         once();
         request->deleteLater();
     });
-    QDBusMessage call = portalCall("Inhibit");
-    call << window_ << InhibitLogout
-         << QVariantMap{{QStringLiteral("reason"), openMessagesReason(open)}, {QStringLiteral("handle_token"), token}};
-    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call, InhibitPatienceMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, once](QDBusPendingCallWatcher *finished) {
-        finished->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+    const QVariantMap options{{QStringLiteral("reason"), openMessagesReason(open)},
+                              {QStringLiteral("handle_token"), token}};
+    inhibit_->setTimeout(InhibitPatienceMs);
+    const QDBusPendingReply<QDBusObjectPath> inhibit = inhibit_->Inhibit(window_, InhibitLogout, options);
+    inhibit_->setTimeout(-1);
+    whenAnswered(inhibit, this, [this, once](const QDBusPendingReply<QDBusObjectPath> &reply) {
         if (reply.isError()) {
+            qCDebug(sessionLog) << "the portal did not inhibit the logout:" << reply.error().message();
             once();
             return;
         }
-        inhibition_ = reply.value();
+        inhibition_ = reply.value().path();
         // The session may have gone on while the answer came.
         if (sessionState_ == Running)
             releaseInhibition();
@@ -298,19 +273,16 @@ void SessionService::answerPortalQuery()
 
 void SessionService::releaseInhibition()
 {
-    if (inhibition_.path().isEmpty())
+    if (inhibition_.isEmpty())
         return;
-    bus().asyncCall(methodCall(PortalService, inhibition_.path(), RequestInterface, "Close"));
-    inhibition_ = QDBusObjectPath();
+    PortalRequest(PortalService, std::exchange(inhibition_, QString()), bus()).Close();
 }
 
 void SessionService::giveUp()
 {
     if (std::exchange(givenUp_, true))
         return;
-    monitorRequest_.reset();
-    inhibit_.reset();
+    drop(monitorRequest_);
+    drop(inhibit_);
     emit unavailable();
 }
-
-#include "sessionservice.moc"

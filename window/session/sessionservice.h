@@ -6,18 +6,16 @@
 // without asking the user: no while no slot holds a message, with the number of messages as
 // the reason otherwise, so that the desktop names the program and why in its dialog.
 
-#include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
-#include <memory>
 
 class GnomeClient;
 class PortalInhibit;
 class PortalRequest;
-class QDBusPendingCallWatcher;
+class QDBusObjectPath;
 
 class SessionService : public QObject {
     Q_OBJECT
@@ -37,6 +35,8 @@ public:
 signals:
     // The session ends, agreed: the program goes without asking.
     void sessionEnds();
+    // A logout asked about is called off: the session goes on.
+    void endCalledOff();
     // Neither GNOME nor the portal asks the program anything.
     void unavailable();
 
@@ -48,6 +48,7 @@ private:
     void answerGnome(bool ok, const QString &reason);
 
     void createMonitor(const QString &window);
+    void watchMonitorRequest(const QString &path);
     void monitorCreated(uint response, const QVariantMap &results);
     void portalStateChanged(const QDBusObjectPath &session, const QVariantMap &state);
     void answerPortalQuery();
@@ -59,12 +60,14 @@ private:
     bool givenUp_ = false;
     QString window_;
 
-    std::unique_ptr<GnomeClient> gnome_;
+    // The proxies are the service's children, each dropped with deleteLater: one may go in
+    // answer to its own signal.
+    GnomeClient *gnome_ = nullptr;
 
-    std::unique_ptr<PortalInhibit> inhibit_;
-    std::unique_ptr<PortalRequest> monitorRequest_;
-    QDBusObjectPath monitor_;
-    QDBusObjectPath inhibition_;
+    PortalInhibit *inhibit_ = nullptr;
+    PortalRequest *monitorRequest_ = nullptr;
+    QString monitor_;
+    QString inhibition_;
     // The session state last heard: 1 running, 2 ending asked, 3 ending.
     uint sessionState_ = 1;
 };

@@ -1,11 +1,12 @@
 #include "window/session/xsmpclient.h"
 
+#include "window/session/sessionlog.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QSocketNotifier>
 
-#if defined(VELMORA_HAVE_SESSION_LIBS)
 #include <X11/ICE/ICElib.h>
 #include <X11/SM/SMlib.h>
 
@@ -14,33 +15,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
-#endif
 
-#if !defined(VELMORA_HAVE_SESSION_LIBS)
-// XSMP is of the X Window System's desktops alone.
-struct XsmpClient::Connection {};
-
-XsmpClient::XsmpClient(QObject *parent)
-    : QObject(parent)
-{
-}
-
-XsmpClient::~XsmpClient() = default;
-
-bool XsmpClient::open()
-{
-    return false;
-}
-
-void XsmpClient::requestInteraction() {}
-
-void XsmpClient::saveDone(bool) {}
-
-void XsmpClient::readMessages() {}
-
-void XsmpClient::close() {}
-#else
 struct XsmpClient::Connection {
     SmcConn smc = nullptr;
 };
@@ -160,16 +137,22 @@ void XsmpClient::saveDone(bool cancel)
 
 void XsmpClient::readMessages()
 {
-    if (IceProcessMessages(SmcGetIceConnection(connection_->smc), nullptr, nullptr) == IceProcessMessagesIOError)
+    if (!connection_->smc)
+        return;
+    if (IceProcessMessages(SmcGetIceConnection(connection_->smc), nullptr, nullptr) == IceProcessMessagesIOError) {
+        qCDebug(sessionLog) << "the session manager's connection is gone";
         close();
+    }
 }
 
 void XsmpClient::close()
 {
-    delete notifier_;
-    notifier_ = nullptr;
+    // The notifier may be in its own signal, which Qt finishes after readMessages returns.
+    if (notifier_) {
+        notifier_->setEnabled(false);
+        std::exchange(notifier_, nullptr)->deleteLater();
+    }
     if (connection_->smc)
         SmcCloseConnection(connection_->smc, 0, nullptr);
     connection_->smc = nullptr;
 }
-#endif

@@ -3,20 +3,11 @@
 #include "window/platform/startupnotification.h"
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
-#if defined(Q_OS_WIN)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#elif defined(VELMORA_HAVE_XCB)
+#include <wayland-client.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -24,17 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
-#endif
-#if defined(VELMORA_HAVE_WAYLAND)
-#include <wayland-client.h>
-
 #include <cstring>
-#endif
+#include <string_view>
 
 namespace {
 
-#if defined(VELMORA_HAVE_XCB)
 // Every request goes out before any reply is awaited, so that all cost one round trip.
 template <std::size_t N>
 std::array<xcb_atom_t, N> internAtoms(xcb_connection_t *connection, const std::array<const char *, N> &names)
@@ -68,64 +53,6 @@ bool hasAtom(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t prope
     std::free(reply);
     return found;
 }
-#endif
-
-} // namespace
-
-namespace platform {
-
-QColor titleBarTextColour()
-{
-#if defined(Q_OS_WIN)
-    const COLORREF colour = GetSysColor(COLOR_CAPTIONTEXT);
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-#else
-    // The standard scheme's; Qt has no palette role for it.
-    return QColor(Qt::white);
-#endif
-}
-
-void keepOutOfTaskBar([[maybe_unused]] QWidget &window)
-{
-#if defined(Q_OS_WIN)
-    // Windows gives an owned window no task-bar button; the owner is never shown.
-    QWindow *handle = window.windowHandle();
-    if (handle->transientParent())
-        return;
-    auto *owner = new QWindow;
-    owner->create();
-    // Windows destroys owned windows with their owner, so the owner goes only with the
-    // window's own handle, whose native window is gone by then.
-    QObject::connect(handle, &QObject::destroyed, [owner] { delete owner; });
-    handle->setTransientParent(owner);
-#elif defined(VELMORA_HAVE_XCB)
-    // Only X11 lets a client ask this; Wayland has no such notion and offscreen no task bar.
-    if (QGuiApplication::platformName() != u"xcb")
-        return;
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;
-    xcb_connection_t *connection = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const auto [state, skipTaskBar] =
-        internAtoms<2>(connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"});
-    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)
-        return;
-    // A window shown before may still hold the hint. One never shown holds no state that a
-    // window manager set, so it is spared reading the property, which is one more round trip.
-    QWindow *handle = window.windowHandle();
-    const bool shownBefore = handle->property(HintedWindowProperty).toUInt() == id;
-    handle->setProperty(HintedWindowProperty, QVariant::fromValue<std::uint32_t>(id));
-    if (shownBefore && hasAtom(connection, id, state, skipTaskBar))
-        return;
-    // Qt merges its own states into what the property already holds when it maps the window.
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
-    xcb_flush(connection);
-#endif
-}
-
-#if defined(VELMORA_HAVE_WAYLAND)
-namespace {
 
 void noteDecorationManager(void *data, wl_registry *, std::uint32_t, const char *interface, std::uint32_t)
 {
@@ -156,7 +83,6 @@ Compositor lookAtCompositor()
     return offered ? Compositor::DrawsFrames : Compositor::DrawsNoFrames;
 }
 
-#if defined(VELMORA_HAVE_XCB)
 // Xwayland names its RandR outputs XWAYLAND0, XWAYLAND1 and so on; newer ones also carry an
 // extension of that name, which Debian 12's does not.
 bool xwaylandOutputs(xcb_connection_t *connection, xcb_window_t root)
@@ -181,13 +107,11 @@ bool xwaylandOutputs(xcb_connection_t *connection, xcb_window_t root)
     std::free(resources);
     return found;
 }
-#endif
 
 // An X server that a nested compositor runs inside is not the session's: the program goes
 // through the compositor's own Xwayland only.
 bool xwaylandReachable()
 {
-#if defined(VELMORA_HAVE_XCB)
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     int screenNumber = 0;
@@ -205,18 +129,47 @@ bool xwaylandReachable()
     }
     xcb_disconnect(connection);
     return found;
-#else
-    return false;
-#endif
 }
 
 } // namespace
-#endif
+
+namespace platform {
+
+QColor titleBarTextColour()
+{
+    // The standard scheme's; Qt has no palette role for it.
+    return QColor(Qt::white);
+}
+
+void keepOutOfTaskBar(QWidget &window)
+{
+    // Only X11 lets a client ask this; Wayland has no such notion and offscreen no task bar.
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t *connection = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto [state, skipTaskBar] =
+        internAtoms<2>(connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"});
+    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)
+        return;
+    // A window shown before may still hold the hint. One never shown holds no state that a
+    // window manager set, so it is spared reading the property, which is one more round trip.
+    QWindow *handle = window.windowHandle();
+    const bool shownBefore = handle->property(HintedWindowProperty).toUInt() == id;
+    handle->setProperty(HintedWindowProperty, QVariant::fromValue<std::uint32_t>(id));
+    if (shownBefore && hasAtom(connection, id, state, skipTaskBar))
+        return;
+    // Qt merges its own states into what the property already holds when it maps the window.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1, &skipTaskBar);
+    xcb_flush(connection);
+}
 
 Start lookBeforeQt()
 {
     Start start;
-#if defined(VELMORA_HAVE_WAYLAND)
     // Qt 6.4 opens on Wayland where the user asks for it or the session says it is Wayland's.
     const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
     const bool wayland = chosen.isEmpty() ? qgetenv("XDG_SESSION_TYPE") == "wayland" : chosen.startsWith("wayland");
@@ -251,7 +204,6 @@ Start lookBeforeQt()
         qputenv("XDG_ACTIVATION_TOKEN", qgetenv("DESKTOP_STARTUP_ID"));
     qunsetenv("DESKTOP_STARTUP_ID");
     start.activate = !qEnvironmentVariableIsEmpty("XDG_ACTIVATION_TOKEN");
-#endif
     return start;
 }
 
@@ -267,12 +219,7 @@ void firstFrameShown(QWidget &window, const Start &start)
     startupnotification::complete(window, start.startupId);
 }
 
-void windowClosed()
-{
-#if defined(Q_OS_WIN)
-    // An owned window never counts as the application's last one.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-#endif
-}
+// Qt quits once the last window has closed.
+void windowClosed() {}
 
 } // namespace platform
