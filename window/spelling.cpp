@@ -36,7 +36,8 @@ private:
 namespace {
 
 // Holds `text` in `to`, from `from`, through iconv; none where it cannot.
-std::optional<std::string> converted(const std::string &text, const char *to, const char *from)
+std::optional<std::string> converted([[maybe_unused]] const std::string &text, [[maybe_unused]] const char *to,
+                                     [[maybe_unused]] const char *from)
 {
 #ifndef VELMORA_HAVE_ICONV
     return std::nullopt;
