@@ -11,6 +11,7 @@
 #   make windows  the program cross-built for Windows against a Qt and a Hunspell built for it
 #                 from Debian's source packages (scripts/build-qt-windows, once, into a cache
 #                 outside the clone), laid out with its DLLs in build-windows-app/velmora-sms/
+#   make run-windows  that program under Wine, on the current display
 #   make bench-startup  start-up time, peak memory and idle CPU beside a bare window and one with
 #                       the same widgets and no logic, and beside the program finding no
 #                       spelling dictionary, under Xvfb
@@ -37,7 +38,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
 .PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-window bench-spelling \
-	monkey monkey-ci monkey-build test-windows windows
+	monkey monkey-ci monkey-build test-windows windows run-windows
 
 all: build
 
@@ -181,6 +182,9 @@ windows: deps
 	cmake --build $(WINDOWS_APP_BUILD) -j $(JOBS) --target velmora-sms
 	scripts/deploy-windows "$$(scripts/build-qt-windows --print-prefix)" $(WINDOWS_APP_BUILD)/bin/velmora-sms.exe \
 		$(WINDOWS_APP_BUILD)/velmora-sms
+
+run-windows: windows
+	scripts/run-windows $(WINDOWS_APP_BUILD)/velmora-sms
 
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz
