@@ -8,6 +8,10 @@
 #   make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make test-windows  the logic and its tests cross-built for Windows with MinGW-w64, in
 #                      build-windows/, the tests run under Wine
+#   make windows  the program cross-built for Windows against a Qt and a Hunspell built for it
+#                 from Debian's source packages (scripts/build-qt-windows, once, into a cache
+#                 outside the clone), laid out with its DLLs in build-windows-app/velmora-sms/
+#   make run-windows  that program under Wine, on the current display
 #   make bench-startup  start-up time, peak memory and idle CPU beside a bare window and one with
 #                       the same widgets and no logic, and beside the program finding no
 #                       spelling dictionary, under Xvfb
@@ -39,7 +43,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
 .PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-hung-bus bench-gnome bench-window bench-spelling \
-	monkey monkey-ci monkey-build test-windows
+	monkey monkey-ci monkey-build test-windows windows run-windows
 
 all: build
 
@@ -179,6 +183,24 @@ test-windows: deps
 		-DVELMORA_WINDOW=OFF -DBUILD_TESTING=ON -DVELMORA_BENCH=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+WINDOWS_APP_BUILD ?= build-windows-app
+
+# A new Qt prefix (a changed flag or version) starts the configuration afresh, or CMake would
+# keep the old one's packages from its cache.
+windows: deps
+	scripts/build-qt-windows
+	@prefix=$$(scripts/build-qt-windows --print-prefix); \
+	grep -qsxF "CMAKE_PREFIX_PATH:PATH=$$prefix" $(WINDOWS_APP_BUILD)/CMakeCache.txt || fresh=--fresh; \
+	set -x; cmake $$fresh -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_PREFIX_PATH:PATH="$$prefix" \
+		-DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF
+	cmake --build $(WINDOWS_APP_BUILD) -j $(JOBS) --target velmora-sms
+	scripts/deploy-windows "$$(scripts/build-qt-windows --print-prefix)" $(WINDOWS_APP_BUILD)/bin/velmora-sms.exe \
+		$(WINDOWS_APP_BUILD)/velmora-sms
+
+run-windows: windows
+	scripts/run-windows $(WINDOWS_APP_BUILD)/velmora-sms
 
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz

@@ -10,11 +10,24 @@ set(CMAKE_CXX_COMPILER ${mingw_triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${mingw_triple}-windres)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triple})
+# A prefix built for Windows, such as the Qt and Hunspell of scripts/build-qt-windows, is given by
+# CMAKE_PREFIX_PATH; it is a root of its own, or searching only under MinGW's would never find it.
+set(CMAKE_FIND_ROOT_PATH /usr/${mingw_triple} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# pkg-config looks in those prefixes and MinGW's, never in the Linux host's own .pc files, whose
+# libraries would not link.
+set(velmora_pkg_config_dirs /usr/${mingw_triple}/lib/pkgconfig)
+foreach(prefix IN LISTS CMAKE_PREFIX_PATH)
+    list(APPEND velmora_pkg_config_dirs ${prefix}/lib/pkgconfig)
+endforeach()
+string(REPLACE ";" ":" velmora_pkg_config_dirs "${velmora_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_LIBDIR} "${velmora_pkg_config_dirs}")
+set(ENV{PKG_CONFIG_PATH} "")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
 # Each test runs under Wine, in a prefix of the build's own, with no display, without
 # the Mono and Gecko installers that a new prefix would otherwise offer; and without address
