@@ -10,7 +10,8 @@ class QWidget;
 
 namespace platform {
 
-// The system's title-bar text colour, white where the window system has none.
+// The captions' background: the system's title-bar text colour where black text reads on
+// it, and white, the classic scheme's, where it would not or the window system has none.
 QColor titleBarTextColour();
 
 // Asks that the top-level window get no task-bar button. Runs on every show, before the

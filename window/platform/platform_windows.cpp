@@ -1,5 +1,7 @@
 #include "window/platform/platform.h"
 
+#include "window/platform/captioncolour.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -19,7 +21,7 @@ namespace platform {
 QColor titleBarTextColour()
 {
     const COLORREF colour = GetSysColor(COLOR_CAPTIONTEXT);
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return captionBackground(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
 }
 
 void keepOutOfTaskBar(QWidget &window)
