@@ -38,7 +38,10 @@ double secondsOf(Work &&work)
 }
 
 // Short texts are run in batches so the clock's own cost stays out of the figures.
-std::size_t batchFor(std::size_t length) { return (16000 + length - 1) / length; }
+std::size_t batchFor(std::size_t length)
+{
+    return (16000 + length - 1) / length;
+}
 
 // Argument 1 of every benchmark: 0 draft text in GSM 7 bit, 1 the same with È and “ ”.
 SlotText draftOf(const benchmark::State &state, std::uint32_t seed)
@@ -158,19 +161,22 @@ void Evaluate(benchmark::State &state)
     double floorSeconds = 0;
     for (auto _ : state) {
         copySeconds += secondsOf([&] {
-            for (std::size_t k = 0; k < batch; ++k) {
-                SlotText copy = slot;
-                benchmark::DoNotOptimize(copy.data());
-            }
-        }) / double(batch);
+                           for (std::size_t k = 0; k < batch; ++k) {
+                               SlotText copy = slot;
+                               benchmark::DoNotOptimize(copy.data());
+                           }
+                       }) /
+            double(batch);
         floorSeconds += secondsOf([&] {
-            for (std::size_t k = 0; k < batch; ++k)
-                evaluationFloor(slot);
-        }) / double(batch);
+                            for (std::size_t k = 0; k < batch; ++k)
+                                evaluationFloor(slot);
+                        }) /
+            double(batch);
         const double seconds = secondsOf([&] {
-            for (std::size_t k = 0; k < batch; ++k)
-                window.handlers.Buffer_Change(0);
-        }) / double(batch);
+                                   for (std::size_t k = 0; k < batch; ++k)
+                                       window.handlers.Buffer_Change(0);
+                               }) /
+            double(batch);
         state.SetIterationTime(seconds);
         operationSeconds += seconds;
     }
@@ -198,21 +204,24 @@ void Command(benchmark::State &state, void (Handlers::*command)(), void (*floor)
             floorSlots[k] = drafts;
         }
         copySeconds += secondsOf([&] {
-            for (auto &window : windows) {
-                std::array<SlotText, SlotCount> copy = window->controls.buffers;
-                benchmark::DoNotOptimize(copy.data());
-            }
-        }) / double(batch);
+                           for (auto &window : windows) {
+                               std::array<SlotText, SlotCount> copy = window->controls.buffers;
+                               benchmark::DoNotOptimize(copy.data());
+                           }
+                       }) /
+            double(batch);
         floorSeconds += secondsOf([&] {
-            for (auto &slots : floorSlots) {
-                for (SlotText &slot : slots)
-                    floor(slot);
-            }
-        }) / double(batch);
+                            for (auto &slots : floorSlots) {
+                                for (SlotText &slot : slots)
+                                    floor(slot);
+                            }
+                        }) /
+            double(batch);
         const double seconds = secondsOf([&] {
-            for (auto &window : windows)
-                (window->handlers.*command)();
-        }) / double(batch);
+                                   for (auto &window : windows)
+                                       (window->handlers.*command)();
+                               }) /
+            double(batch);
         state.SetIterationTime(seconds);
         operationSeconds += seconds;
     }

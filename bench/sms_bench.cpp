@@ -29,8 +29,8 @@ namespace {
 std::u16string smsDraft(std::size_t length, bool unicode, std::uint32_t seed)
 {
     static constexpr std::u16string_view gsmWords[] = {
-        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"davanti", u"al", u"cinema,",
-        u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il", u"messaggio", u"va", u"bene."};
+        u"Ciao",   u"a",           u"tutti",  u"domani", u"alle", u"otto", u"davanti",   u"al", u"cinema,",
+        u"\u00e8", u"perch\u00e9", u"grazie", u"mille",  u"per",  u"il",   u"messaggio", u"va", u"bene."};
     static constexpr std::u16string_view unicodeWords[] = {u"\u00c8", u"\u201cGiulia\u201d", u"\u201cok\u201d"};
     std::uint32_t state = seed;
     const auto next = [&state] {
@@ -90,7 +90,10 @@ double secondsPerText(const std::vector<std::u16string> &texts, Work &&work)
 
 // Short texts are run in batches so the clock's own cost stays out of the figures, each a
 // different draft, or the branch predictor would learn the text by heart.
-std::size_t batchFor(std::size_t length) { return (200000 + length - 1) / length; }
+std::size_t batchFor(std::size_t length)
+{
+    return (200000 + length - 1) / length;
+}
 
 void SmsAnalysis(benchmark::State &state, bool unicode)
 {
@@ -110,9 +113,8 @@ void SmsAnalysis(benchmark::State &state, bool unicode)
             std::u16string copy = text;
             benchmark::DoNotOptimize(copy.data());
         });
-        floorSeconds += secondsPerText(texts, [](const std::u16string &text) {
-            benchmark::DoNotOptimize(unitsAboveAscii(text));
-        });
+        floorSeconds +=
+            secondsPerText(texts, [](const std::u16string &text) { benchmark::DoNotOptimize(unitsAboveAscii(text)); });
         const double seconds = secondsPerText(texts, [](const std::u16string &text) {
             SmsSummary summary = analyseSms(text);
             benchmark::DoNotOptimize(summary);
@@ -139,9 +141,8 @@ void SmsPartsAndCut(benchmark::State &state, bool unicode)
     double analysisSeconds = 0;
     double partsSeconds = 0;
     for (auto _ : state) {
-        analysisSeconds += secondsPerText(texts, [](const std::u16string &text) {
-            benchmark::DoNotOptimize(analyseSms(text));
-        });
+        analysisSeconds +=
+            secondsPerText(texts, [](const std::u16string &text) { benchmark::DoNotOptimize(analyseSms(text)); });
         const double seconds = secondsPerText(texts, [](const std::u16string &text) {
             const SmsSummary summary = analyseSms(text);
             benchmark::DoNotOptimize(partStarts(text, summary, 10));

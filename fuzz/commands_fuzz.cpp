@@ -45,8 +45,8 @@ void checkCountBoxes(const Window &w)
         FUZZ_CHECK((w.overLimit(i) == velmora::True) == (count > limit));
         FUZZ_CHECK(w.overLimit(i) == velmora::True || w.overLimit(i) == velmora::False);
         const velmora::IndicatorColour expected = count <= limit - 30 ? velmora::Green
-            : count <= limit - 10                                    ? velmora::Yellow
-                                                                     : velmora::Red;
+            : count <= limit - 10                                     ? velmora::Yellow
+                                                                      : velmora::Red;
         FUZZ_CHECK(w.controls.colours[at(i)] == expected);
         FUZZ_CHECK(w.controls.reports[at(i)].sms == velmora::analyseSms(w.controls.buffers[at(i)]));
     }

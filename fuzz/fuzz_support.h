@@ -28,8 +28,8 @@ inline std::u16string utf16FromBytes(const std::uint8_t *data, std::size_t size)
 
 } // namespace velmora::fuzz
 
-#define FUZZ_CHECK(condition)                                                                      \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            ::velmora::fuzz::fail(#condition, __FILE__, __LINE__);                                 \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::velmora::fuzz::fail(#condition, __FILE__, __LINE__);                                                     \
     } while (false)

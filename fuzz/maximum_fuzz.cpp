@@ -9,7 +9,10 @@
 
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 std::int64_t digitsValue(std::u16string_view digits)
 {

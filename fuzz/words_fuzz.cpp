@@ -21,11 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const std::size_t third = input.size() / 3;
-    for (const auto &[from, to] : {std::pair{third, input.size()}, std::pair{std::size_t{0}, 2 * third}, std::pair{third, 2 * third}}) {
+    for (const auto &[from, to] :
+         {std::pair{third, input.size()}, std::pair{std::size_t{0}, 2 * third}, std::pair{third, 2 * third}}) {
         const std::u16string_view window = std::u16string_view(input).substr(from, to - from);
         for (velmora::Word w : velmora::findWords(window)) {
-            const bool inside = (from == 0 || w.from >= velmora::WordContext)
-                && (to == input.size() || w.to + velmora::WordContext <= window.size());
+            const bool inside = (from == 0 || w.from >= velmora::WordContext) &&
+                (to == input.size() || w.to + velmora::WordContext <= window.size());
             if (!inside)
                 continue;
             w.from += from;

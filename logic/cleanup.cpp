@@ -12,7 +12,10 @@ namespace {
 // ones the compiler turns into vector code at the usual optimisation level.
 constexpr std::size_t Block = 16;
 
-bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+bool isLineBreak(char16_t c)
+{
+    return c == u'\r' || c == u'\n';
+}
 
 // Whether any of the Block characters from p on is a blank followed by a blank; reads
 // Block + 1 characters.

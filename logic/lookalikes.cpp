@@ -24,19 +24,19 @@ constexpr std::array lookAlikes{
     LookAlike{0x00A0, Blank},      LookAlike{0x00AB, Quote},      LookAlike{0x00AD, Nothing},
     LookAlike{0x00BB, Quote},      LookAlike{0x00C0, u"A'"},      LookAlike{0x00C8, u"E'"},
     LookAlike{0x00CC, u"I'"},      LookAlike{0x00D2, u"O'"},      LookAlike{0x00D9, u"U'"},
-    LookAlike{0x1680, Blank},      LookAlike{0x2000, Blank},      LookAlike{0x2001, Blank},      LookAlike{0x2002, Blank},
-    LookAlike{0x2003, Blank},      LookAlike{0x2004, Blank},      LookAlike{0x2005, Blank},
-    LookAlike{0x2006, Blank},      LookAlike{0x2007, Blank},      LookAlike{0x2008, Blank},
-    LookAlike{0x2009, Blank},      LookAlike{0x200A, Blank},      LookAlike{0x200B, Nothing},
-    LookAlike{0x200C, Nothing},    LookAlike{0x200D, Nothing},    LookAlike{0x2010, Dash},
-    LookAlike{0x2011, Dash},       LookAlike{0x2012, Dash},       LookAlike{0x2013, Dash},
-    LookAlike{0x2014, Dash},       LookAlike{0x2015, Dash},       LookAlike{0x2018, Apostrophe},
-    LookAlike{0x2019, Apostrophe}, LookAlike{0x201A, Apostrophe}, LookAlike{0x201C, Quote},
-    LookAlike{0x201D, Quote},      LookAlike{0x201E, Quote},      LookAlike{0x2026, u"..."},
-    LookAlike{0x202F, Blank},      LookAlike{0x2032, Apostrophe}, LookAlike{0x2033, Quote},
-    LookAlike{0x2039, Apostrophe}, LookAlike{0x203A, Apostrophe}, LookAlike{0x205F, Blank},
-    LookAlike{0x2060, Nothing},    LookAlike{0x2212, Dash},       LookAlike{0x3000, Blank},
-    LookAlike{0xFEFF, Nothing},
+    LookAlike{0x1680, Blank},      LookAlike{0x2000, Blank},      LookAlike{0x2001, Blank},
+    LookAlike{0x2002, Blank},      LookAlike{0x2003, Blank},      LookAlike{0x2004, Blank},
+    LookAlike{0x2005, Blank},      LookAlike{0x2006, Blank},      LookAlike{0x2007, Blank},
+    LookAlike{0x2008, Blank},      LookAlike{0x2009, Blank},      LookAlike{0x200A, Blank},
+    LookAlike{0x200B, Nothing},    LookAlike{0x200C, Nothing},    LookAlike{0x200D, Nothing},
+    LookAlike{0x2010, Dash},       LookAlike{0x2011, Dash},       LookAlike{0x2012, Dash},
+    LookAlike{0x2013, Dash},       LookAlike{0x2014, Dash},       LookAlike{0x2015, Dash},
+    LookAlike{0x2018, Apostrophe}, LookAlike{0x2019, Apostrophe}, LookAlike{0x201A, Apostrophe},
+    LookAlike{0x201C, Quote},      LookAlike{0x201D, Quote},      LookAlike{0x201E, Quote},
+    LookAlike{0x2026, u"..."},     LookAlike{0x202F, Blank},      LookAlike{0x2032, Apostrophe},
+    LookAlike{0x2033, Quote},      LookAlike{0x2039, Apostrophe}, LookAlike{0x203A, Apostrophe},
+    LookAlike{0x205F, Blank},      LookAlike{0x2060, Nothing},    LookAlike{0x2212, Dash},
+    LookAlike{0x3000, Blank},      LookAlike{0xFEFF, Nothing},
 };
 static_assert(std::is_sorted(lookAlikes.begin(), lookAlikes.end(),
                              [](LookAlike a, LookAlike b) { return a.character < b.character; }));
@@ -109,8 +109,7 @@ std::optional<std::u16string_view> unitReplacementAt(std::u16string_view text, s
     if (c < FirstLookAlike)
         return std::nullopt;
     const auto replacement = lookAlikeReplacement(c);
-    if (replacement && (c == ZeroWidthNonJoiner || c == ZeroWidthJoiner) && at > 0
-        && keepsJoinerAfter(text[at - 1]))
+    if (replacement && (c == ZeroWidthNonJoiner || c == ZeroWidthJoiner) && at > 0 && keepsJoinerAfter(text[at - 1]))
         return std::nullopt;
     return replacement;
 }
@@ -203,7 +202,7 @@ std::optional<std::u16string_view> composedReplacement(char16_t letter, char16_t
 bool isCombiningMark(char16_t c)
 {
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+        (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 bool mayBeReplaced(char32_t c)
@@ -212,10 +211,13 @@ bool mayBeReplaced(char32_t c)
         return false;
     const auto unit = static_cast<char16_t>(c);
     return lookAlikeReplacement(unit) ||
-           std::any_of(compositions.begin(), compositions.end(), [unit](const Composition &e) { return e.mark == unit; });
+        std::any_of(compositions.begin(), compositions.end(), [unit](const Composition &e) { return e.mark == unit; });
 }
 
-bool hasReplaceable(std::u16string_view text) { return nextReplaced(text, 0).at < text.size(); }
+bool hasReplaceable(std::u16string_view text)
+{
+    return nextReplaced(text, 0).at < text.size();
+}
 
 SlotText replaceLookAlikes(std::u16string_view text)
 {

@@ -103,7 +103,8 @@ std::size_t lastPartCut(std::u16string_view text, const SmsSummary &summary)
     std::size_t at = text.size();
     while (held > 0) {
         std::size_t units = 1;
-        if (at >= 2 && text[at - 1] >= 0xDC00 && text[at - 1] <= 0xDFFF && text[at - 2] >= 0xD800 && text[at - 2] <= 0xDBFF)
+        if (at >= 2 && text[at - 1] >= 0xDC00 && text[at - 1] <= 0xDFFF && text[at - 2] >= 0xD800 &&
+            text[at - 2] <= 0xDBFF)
             units = 2;
         held -= partWidth(summary.encoding, smsCharacterAt(text, at - units));
         at -= units;

@@ -50,8 +50,7 @@ std::size_t partWidth(SmsEncoding encoding, SmsCharacter c);
 // Where each part after the first begins, as the index in text of its first unit, in order,
 // at most `most` of them; none for a text of one SMS or none. A line break is CR and LF,
 // one septet or unit each, so a part may begin at the LF. summary is analyseSms(text).
-std::vector<std::size_t> partStarts(std::u16string_view text, const SmsSummary &summary,
-                                    std::size_t most = SIZE_MAX);
+std::vector<std::size_t> partStarts(std::u16string_view text, const SmsSummary &summary, std::size_t most = SIZE_MAX);
 
 // The fewest units that, taken off the end of a text of more than one SMS, leave it fewer
 // SMS, and how many it then makes; taking off the last character outside GSM leaves the
@@ -68,7 +67,6 @@ std::optional<SavingCut> savingCut(std::u16string_view text, const SmsSummary &s
 // How a part begins, for words that name it: its first `characters` characters (a pair is
 // one), each line break (CR LF, or a CR or LF alone) given as one blank.
 inline constexpr std::size_t PartExcerptCharacters = 12;
-std::u16string partExcerpt(std::u16string_view text, std::size_t start,
-                           std::size_t characters = PartExcerptCharacters);
+std::u16string partExcerpt(std::u16string_view text, std::size_t start, std::size_t characters = PartExcerptCharacters);
 
 } // namespace velmora

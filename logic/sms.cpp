@@ -29,10 +29,9 @@ constexpr auto gsmTable = [] {
     for (char32_t c = 0x61; c <= 0x7A; ++c)
         table[c] = 1;
     constexpr char32_t basicAbove[] = {
-        0x00A1, 0x00A3, 0x00A4, 0x00A5, 0x00A7, 0x00BF, 0x00C4, 0x00C5, 0x00C6, 0x00C7,
-        0x00C9, 0x00D1, 0x00D6, 0x00D8, 0x00DC, 0x00DF, 0x00E0, 0x00E4, 0x00E5, 0x00E6,
-        0x00E8, 0x00E9, 0x00EC, 0x00F1, 0x00F2, 0x00F6, 0x00F8, 0x00F9, 0x00FC, 0x0393,
-        0x0394, 0x0398, 0x039B, 0x039E, 0x03A0, 0x03A3, 0x03A6, 0x03A8, 0x03A9,
+        0x00A1, 0x00A3, 0x00A4, 0x00A5, 0x00A7, 0x00BF, 0x00C4, 0x00C5, 0x00C6, 0x00C7, 0x00C9, 0x00D1, 0x00D6,
+        0x00D8, 0x00DC, 0x00DF, 0x00E0, 0x00E4, 0x00E5, 0x00E6, 0x00E8, 0x00E9, 0x00EC, 0x00F1, 0x00F2, 0x00F6,
+        0x00F8, 0x00F9, 0x00FC, 0x0393, 0x0394, 0x0398, 0x039B, 0x039E, 0x03A0, 0x03A3, 0x03A6, 0x03A8, 0x03A9,
     };
     for (char32_t c : basicAbove)
         table[c] = 1;
@@ -52,7 +51,10 @@ std::size_t gsmSeptets(char32_t c)
 // Fills parts one character at a time, so that no character straddles two of them.
 class PartFiller {
 public:
-    explicit PartFiller(std::size_t partSize) : partSize_(partSize) {}
+    explicit PartFiller(std::size_t partSize)
+        : partSize_(partSize)
+    {
+    }
 
     void add(std::size_t width)
     {
@@ -123,8 +125,8 @@ inline std::uint64_t unplainUnits(const char16_t *units, std::size_t count)
                 return _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - first))),
                                       _mm_set1_epi8(static_cast<char>(last - first + 1 - 0x80)));
             };
-            const __m128i lineBreak = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0A)),
-                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0D)));
+            const __m128i lineBreak =
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0A)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0D)));
             const __m128i plain = _mm_or_si128(_mm_or_si128(in(0x20, 0x5A), in(0x61, 0x7A)), lineBreak);
             unplain |= std::uint64_t{~static_cast<std::uint32_t>(_mm_movemask_epi8(plain)) & 0xFFFF} << j;
         }
@@ -165,7 +167,11 @@ std::size_t fillGsm(std::u16string_view text, PartFiller &filler)
 // or listed, and most are passed over after one compare.
 class NonGsmList {
 public:
-    explicit NonGsmList(SmsSummary &summary) : summary_(summary) { seen_.fill(NoCodePoint); }
+    explicit NonGsmList(SmsSummary &summary)
+        : summary_(summary)
+    {
+        seen_.fill(NoCodePoint);
+    }
 
     void note(char32_t c)
     {

@@ -6,9 +6,18 @@
 namespace velmora {
 namespace {
 
-bool isCutPoint(char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isCutPoint(char16_t c)
+{
+    return c == u' ' || c == u'\r' || c == u'\n';
+}
+bool isHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 std::u16string_view withoutCutPointsAtEnds(std::u16string_view text)
 {
@@ -110,7 +119,8 @@ std::size_t emptySlotsAfter(const Controls &controls, SlotIndex index)
 
 SplitOutlook splitOutlook(const Controls &controls, SlotIndex index)
 {
-    return splitOutlook(controls.bufferText(index), readMaximum(controls.text2Text()), emptySlotsAfter(controls, index));
+    return splitOutlook(controls.bufferText(index), readMaximum(controls.text2Text()),
+                        emptySlotsAfter(controls, index));
 }
 
 } // namespace velmora

@@ -17,15 +17,12 @@ struct Range {
 
 // Letters of the scripts that words are found in; sorted, for a binary search.
 constexpr std::array<Range, 33> LetterRanges{{
-    {u'A', u'Z'},           {u'a', u'z'},           {0x00AA, 0x00AA},       {0x00B5, 0x00B5},
-    {0x00BA, 0x00BA},       {0x00C0, 0x00D6},       {0x00D8, 0x00F6},       {0x00F8, 0x02C1},
-    {0x02C6, 0x02D1},       {0x02E0, 0x02E4},       {0x02EC, 0x02EC},       {0x02EE, 0x02EE},
-    {0x0370, 0x0374},       {0x0376, 0x037D},       {0x037F, 0x037F},       {0x0386, 0x0386},
-    {0x0388, 0x03FF},       {0x0400, 0x0481},       {0x0483, 0x052F},       {0x0531, 0x0556},
-    {0x0561, 0x0587},       {0x0591, 0x05BD},       {0x05BF, 0x05BF},       {0x05C1, 0x05C2},
-    {0x05C4, 0x05C5},       {0x05C7, 0x05C7},       {0x05D0, 0x05EA},       {0x0610, 0x061A},
-    {0x0620, 0x065F},       {0x0670, 0x06D3},       {0x1E00, 0x1FFF},       {0x2C60, 0x2C7F},
-    {0xA720, 0xA7FF},
+    {u'A', u'Z'},     {u'a', u'z'},     {0x00AA, 0x00AA}, {0x00B5, 0x00B5}, {0x00BA, 0x00BA}, {0x00C0, 0x00D6},
+    {0x00D8, 0x00F6}, {0x00F8, 0x02C1}, {0x02C6, 0x02D1}, {0x02E0, 0x02E4}, {0x02EC, 0x02EC}, {0x02EE, 0x02EE},
+    {0x0370, 0x0374}, {0x0376, 0x037D}, {0x037F, 0x037F}, {0x0386, 0x0386}, {0x0388, 0x03FF}, {0x0400, 0x0481},
+    {0x0483, 0x052F}, {0x0531, 0x0556}, {0x0561, 0x0587}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+    {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x05D0, 0x05EA}, {0x0610, 0x061A}, {0x0620, 0x065F}, {0x0670, 0x06D3},
+    {0x1E00, 0x1FFF}, {0x2C60, 0x2C7F}, {0xA720, 0xA7FF},
 }};
 
 bool isLetter(char16_t c)
@@ -41,8 +38,8 @@ bool isLetter(char16_t c)
 
 bool isDigit(char16_t c)
 {
-    return (c >= u'0' && c <= u'9') || c == 0x00B2 || c == 0x00B3 || c == 0x00B9
-        || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9) || (c >= 0xFF10 && c <= 0xFF19);
+    return (c >= u'0' && c <= u'9') || c == 0x00B2 || c == 0x00B3 || c == 0x00B9 || (c >= 0x0660 && c <= 0x0669) ||
+        (c >= 0x06F0 && c <= 0x06F9) || (c >= 0xFF10 && c <= 0xFF19);
 }
 
 // What a word is made of; a word holds at least one letter or digit.
@@ -86,8 +83,19 @@ bool inAddress(std::u16string_view text, const std::vector<std::size_t> &markers
 bool isBlank(char16_t c)
 {
     switch (c) {
-    case u' ': case u'\t': case u'\r': case u'\n': case 0x000B: case 0x000C: case 0x00A0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+    case u' ':
+    case u'\t':
+    case u'\r':
+    case u'\n':
+    case 0x000B:
+    case 0x000C:
+    case 0x00A0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
         return true;
     default:
         return c >= 0x2000 && c <= 0x200A;
@@ -161,8 +169,8 @@ std::vector<Word> findWords(std::u16string_view text)
             while (chunk.second < text.size() && !isBlank(text[chunk.second]))
                 ++chunk.second;
         }
-        word.checked = !hasDigit && !inAddress(text, markers, chunk, word.from, word.to)
-            && utf8Length(text.substr(word.from, word.to - word.from)) <= MaxCheckedBytes;
+        word.checked = !hasDigit && !inAddress(text, markers, chunk, word.from, word.to) &&
+            utf8Length(text.substr(word.from, word.to - word.from)) <= MaxCheckedBytes;
         words.push_back(word);
     }
     return words;

@@ -25,8 +25,8 @@ namespace velmora {
 // of the desktop's usual ones checks word by word.
 struct Word {
     std::size_t from = 0; // units into the text, as typed
-    std::size_t to = 0;   // one past the word's last unit
-    bool checked = true;  // false for the words above that are not checked
+    std::size_t to = 0; // one past the word's last unit
+    bool checked = true; // false for the words above that are not checked
     // The word ends with an apostrophe that may be a closing quote: [from, to - 1) is the
     // other candidate.
     bool endsInApostrophe = false;
@@ -55,7 +55,10 @@ std::u16string spellingForm(std::u16string_view word);
 bool isBlank(char16_t c);
 
 // Whether c is ' or U+2019.
-constexpr bool isApostrophe(char16_t c) { return c == u'\'' || c == u'\u2019'; }
+constexpr bool isApostrophe(char16_t c)
+{
+    return c == u'\'' || c == u'\u2019';
+}
 
 // The length of the text in UTF-8, a lone surrogate counted as its replacement (3 bytes).
 std::size_t utf8Length(std::u16string_view text);

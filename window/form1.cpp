@@ -7,14 +7,14 @@
 #include "window/accessibility/wholelineedit.h"
 #include "window/accessibility/wordsondemand.h"
 #include "window/controls/captionfit.h"
-#include "window/message/countbox.h"
 #include "window/controls/keys.h"
 #include "window/controls/maximumfield.h"
+#include "window/message/countbox.h"
 #include "window/message/messagearea.h"
 #include "window/message/messagemenu.h"
+#include "window/message/smsdescription.h"
 #include "window/platform/platform.h"
 #include "window/session/sessionend.h"
-#include "window/message/smsdescription.h"
 #include "window/spelling/dictionaries.h"
 #include "window/spelling/spellchecker.h"
 #include "window/spelling/spellingentries.h"
@@ -240,7 +240,8 @@ void Form1::connectEvents()
 {
     for (SlotIndex i = 0; i < SlotCount; ++i) {
         MessageArea *area = slot(i).Buffer;
-        connect(area, &QPlainTextEdit::textChanged, this, [this, i] { handle([this, i] { handlers_.Buffer_Change(i); }); });
+        connect(area, &QPlainTextEdit::textChanged, this,
+                [this, i] { handle([this, i] { handlers_.Buffer_Change(i); }); });
         connect(&area->menu(), &MessageMenu::swapRequested, this,
                 [this, i] { runCommand([this, i] { handlers_.Sostituisci_Click(i); }); });
         area->menu().setSplitOutlook([this, i] { return velmora::splitOutlook(*this, i); });
@@ -288,7 +289,8 @@ void Form1::runCommand(Command command, SayChanged say)
         s.Buffer->beginEditGroup();
     command();
     if (say == SayChanged::Yes) {
-        const auto changed = std::count_if(slots_.begin(), slots_.end(), [](const Slot &s) { return s.Buffer->groupEdited(); });
+        const auto changed =
+            std::count_if(slots_.begin(), slots_.end(), [](const Slot &s) { return s.Buffer->groupEdited(); });
         announcer_->sayFirst(describeChangedSlots(static_cast<int>(changed)));
     }
     settle();

@@ -1,9 +1,9 @@
 #include "resources/velmora-sms-icon.h"
 #include "window/app/application.h"
-#include "window/session/desktopsession.h"
+#include "window/app/translation.h"
 #include "window/form1.h"
 #include "window/platform/platform.h"
-#include "window/app/translation.h"
+#include "window/session/desktopsession.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,8 +27,8 @@ int main(int, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     QIcon icon;
     for (const velmora::icon::Image &image : velmora::icon::images)
-        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(image.pixels), image.size,
-                                                 image.size, QImage::Format_ARGB32)));
+        icon.addPixmap(QPixmap::fromImage(
+            QImage(reinterpret_cast<const uchar *>(image.pixels), image.size, image.size, QImage::Format_ARGB32)));
     QApplication::setWindowIcon(icon);
 
 #ifdef VELMORA_DICTIONARY_FOLDER

@@ -64,7 +64,8 @@ constexpr const char *names[MaxPrograms] = {"bare window", "same widgets", "velm
 template <typename Series>
 class Table {
 public:
-    Table(std::span<const Series> series, int runs) : series_(series)
+    Table(std::span<const Series> series, int runs)
+        : series_(series)
     {
         // Each cell: the median, and between brackets the middle half of the runs. The ratios
         // are taken run by run, each program against the other's start in the same round, so

@@ -6,9 +6,9 @@
 #include "logic/types.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -102,8 +102,7 @@ int main(int argc, char *argv[])
     refresh->setGeometry(fromTwips(120, 120, 975, 285));
     auto *noDoubleBlanks = new QPushButton(QStringLiteral("No spazi doppi"), &window);
     noDoubleBlanks->setGeometry(fromTwips(1200, 120, 1335, 285));
-    addLabel(&window, QStringLiteral("N. max caratteri da accettare: "), fromTwips(2640, 120, 2175, 285),
-             titleBarText);
+    addLabel(&window, QStringLiteral("N. max caratteri da accettare: "), fromTwips(2640, 120, 2175, 285), titleBarText);
     auto *maximum = new QLineEdit(QString::fromStdU16String(std::u16string(velmora::DefaultMaximum)), &window);
     maximum->setGeometry(fromTwips(4920, 120, 735, 285));
     maximum->setMaxLength(std::numeric_limits<int>::max());
@@ -111,7 +110,7 @@ int main(int argc, char *argv[])
 
     // What the count boxes show at start: the lengths of the start-up texts against 160.
     const std::array<QString, velmora::SlotCount> counts{QStringLiteral("150"), QStringLiteral("142"),
-                                                        QStringLiteral("150"), QStringLiteral("166")};
+                                                         QStringLiteral("150"), QStringLiteral("166")};
     const std::array<velmora::IndicatorColour, velmora::SlotCount> bands{velmora::Yellow, velmora::Yellow,
                                                                          velmora::Yellow, velmora::Red};
     QWidget *previous = maximum;

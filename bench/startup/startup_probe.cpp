@@ -113,8 +113,7 @@ public:
     std::vector<std::uint32_t> pixels(xcb_window_t window, Rect r)
     {
         auto image = owned(xcb_get_image_reply(
-            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, r.x, r.y, r.width, r.height, ~0u),
-            nullptr));
+            conn_, xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, r.x, r.y, r.width, r.height, ~0u), nullptr));
         if (!image || image->depth < 24)
             return {};
         const auto *data = reinterpret_cast<const std::uint32_t *>(xcb_get_image_data(image.get()));
@@ -206,7 +205,8 @@ Started start(Display &display, const std::string &path)
                 continue;
             s.mappedMs = msSince(t0);
             s.window = e->window;
-            auto geometry = owned(xcb_get_geometry_reply(display.conn(), xcb_get_geometry(display.conn(), s.window), nullptr));
+            auto geometry =
+                owned(xcb_get_geometry_reply(display.conn(), xcb_get_geometry(display.conn(), s.window), nullptr));
             if (!geometry)
                 die(path + ": its window vanished");
             s.rect = {0, 0, geometry->width, geometry->height};

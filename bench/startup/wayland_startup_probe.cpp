@@ -34,7 +34,10 @@ using figures::msSince;
 // The log's lines as they come; a child writing into a full pipe would stall.
 class LineReader {
 public:
-    explicit LineReader(int fd) : fd_(fd) {}
+    explicit LineReader(int fd)
+        : fd_(fd)
+    {
+    }
 
     // The next whole line, or false after the timeout or at the end.
     bool next(std::string &line, int timeoutMs)

@@ -93,7 +93,7 @@ public:
     using QLineEdit::QLineEdit;
 
 protected:
-    void paintEvent(QPaintEvent *) override {}
+    void paintEvent(QPaintEvent *) override { }
 };
 
 // With no length limit, as the field has none (QLineEdit's own is 32767), in a window of

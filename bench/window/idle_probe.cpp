@@ -76,8 +76,8 @@ int main(int argc, char **argv)
     const QString text =
         QString::fromStdU16String(velmora::test::refreshedByRule(velmora::test::mixedScriptText(length, 7)));
 
-    std::printf("CPU time over %d s with the caret in one paragraph of %zu characters in many scripts:\n",
-                seconds, static_cast<std::size_t>(text.size()));
+    std::printf("CPU time over %d s with the caret in one paragraph of %zu characters in many scripts:\n", seconds,
+                static_cast<std::size_t>(text.size()));
     const auto report = [seconds](const char *what, double used) {
         std::printf("  %-46s %8.1f ms  (%.2f%% of one core)\n", what, used * 1000, used * 100 / seconds);
     };

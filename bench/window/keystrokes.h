@@ -33,10 +33,7 @@ inline void press(QWidget *target, Qt::Key key, const QString &text = {})
 // When a widget was last painted, on the clock of the key that is being timed.
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget *watched)
-    {
-        watched->installEventFilter(this);
-    }
+    explicit PaintWatch(QWidget *watched) { watched->installEventFilter(this); }
     void keyPressed()
     {
         painted_ = -1;
@@ -66,7 +63,8 @@ private:
 // text's paint, unless `anyPaint` asks for the box's next paint whatever the key did, which
 // then is the over-limit blink's. `new_look` is the share of keys that changed how the count
 // looks. The posted events left after the paints run untimed.
-inline void typeAndEraseUntilPainted(benchmark::State &state, QPlainTextEdit *edit, QLabel *count, bool anyPaint = false)
+inline void typeAndEraseUntilPainted(benchmark::State &state, QPlainTextEdit *edit, QLabel *count,
+                                     bool anyPaint = false)
 {
     PaintWatch countPaint(count);
     PaintWatch textPaint(edit->viewport());

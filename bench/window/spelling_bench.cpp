@@ -14,8 +14,8 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "window/form1.h"
 #include "window/message/messagearea.h"
-#include "window/spelling/slotspelling.h"
 #include "window/spelling/dictionaries.h"
+#include "window/spelling/slotspelling.h"
 #include "window/spelling/spellchecker.h"
 
 #include "logic/words.h"
@@ -30,9 +30,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -139,7 +139,8 @@ void BM_CheckThousandWords(benchmark::State &state)
     }
     const std::u16string text = document.toPlainText().toStdU16String();
     const auto words = velmora::findWords(text);
-    state.counters["words"] = static_cast<double>(std::count_if(words.begin(), words.end(), [](const velmora::Word &w) { return w.checked; }));
+    state.counters["words"] = static_cast<double>(
+        std::count_if(words.begin(), words.end(), [](const velmora::Word &w) { return w.checked; }));
     state.counters["marks"] = static_cast<double>(spelling->marksIn(0, document.characterCount()).size());
 }
 
@@ -158,7 +159,10 @@ void BM_CheckThousandWordsFloor(benchmark::State &state)
         state.ResumeTiming();
         int wrong = 0;
         for (const velmora::Word &w : velmora::findWords(text)) {
-            const std::string bytes = QStringView(text).mid(static_cast<qsizetype>(w.from), static_cast<qsizetype>(w.to - w.from)).toUtf8().toStdString();
+            const std::string bytes = QStringView(text)
+                                          .mid(static_cast<qsizetype>(w.from), static_cast<qsizetype>(w.to - w.from))
+                                          .toUtf8()
+                                          .toStdString();
             wrong += hunspell->spell(bytes) ? 0 : 1;
         }
         benchmark::DoNotOptimize(wrong);

@@ -7,11 +7,11 @@
 // it brings back. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // bench/window/bridge-on.sh runs it on xcb with Qt's accessibility bridge on, as a screen reader or
 // any other AT-SPI client turns it on, where every edit also goes out as AT-SPI events.
-#include "window/message/countbox.h"
 #include "window/form1.h"
+#include "window/message/countbox.h"
 #include "window/message/messagearea.h"
-#include "window/spelling/slotspelling.h"
 #include "window/spelling/dictionaries.h"
+#include "window/spelling/slotspelling.h"
 #include "window/spelling/spellchecker.h"
 
 #include "tests/support/slots.h"
@@ -101,7 +101,8 @@ void settleSpelling(Form1 &form)
     waited.start();
     const auto checking = [&form] {
         const QList<MessageArea *> areas = form.findChildren<MessageArea *>();
-        return std::any_of(areas.begin(), areas.end(), [](const MessageArea *area) { return area->spelling() && !area->spelling()->isIdle(); });
+        return std::any_of(areas.begin(), areas.end(),
+                           [](const MessageArea *area) { return area->spelling() && !area->spelling()->isIdle(); });
     };
     while ((!checker->isOpen() || checking()) && waited.elapsed() < 30'000)
         QCoreApplication::processEvents();
@@ -206,7 +207,8 @@ void BM_KeystrokeForm1Painted(benchmark::State &state)
 {
     Form1 form;
     QPlainTextEdit *slot = showWithFirstSlot(form, state);
-    keys::typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")), state.range(2) != 0);
+    keys::typeAndEraseUntilPainted(state, slot, form.findChild<CountBox *>(QStringLiteral("Label1(0)")),
+                                   state.range(2) != 0);
 }
 
 // One iteration selects the whole slot and pastes the text over it with Ctrl+A, Ctrl+V,

@@ -1,6 +1,6 @@
-#include "logic_test_support.h"
 #include "logic/cleanup.h"
 #include "logic/startup.h"
+#include "logic_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,12 @@ struct CleanupCase {
     SlotText after;
 };
 
-void PrintTo(const CleanupCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CleanupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class Cleanup : public testing::TestWithParam<CleanupCase> {};
+class Cleanup : public testing::TestWithParam<CleanupCase> { };
 
 // The same text in every slot: each slot is rewritten, and its count box follows the
 // final text through the change notifications alone.
@@ -46,26 +49,29 @@ TEST_P(Cleanup, RewritesEverySlotAndItsCount)
 constexpr Command Refresh = &Handlers::Command1_Click;
 constexpr Command NoDoubleBlanks = &Handlers::Command2_Click;
 
-INSTANTIATE_TEST_SUITE_P(Texts, Cleanup, testing::ValuesIn(std::vector<CleanupCase>{
-    {"RefreshWorkedExample", Refresh, u"  Ciao\r\na tutti  ", u"Ciao  a tutti"},
-    {"RefreshLoneCrAndLf", Refresh, u"a\rb\nc", u"a b c"},
-    {"RefreshKeepsBlanksItMadeAtTheEnd", Refresh, u"a  \r\n", u"a    "},
-    {"RefreshOnlyLineBreak", Refresh, u"\r\n", u"  "},
-    {"RefreshLeavesOtherCharacters", Refresh, u"\t\u00e8 \U0001F600\t", u"\t\u00e8 \U0001F600\t"},
-    {"RefreshNothingToDo", Refresh, u"Ciao a tutti", u"Ciao a tutti"},
-    {"RefreshAllBlank", Refresh, u"     ", u""},
-    {"RefreshEmpty", Refresh, u"", u""},
-    {"RefreshLongerThan32767", Refresh, repeated(u"ab  \r\n", 8000), repeated(u"ab    ", 8000)},
-    {"NoDoubleWorkedExample", NoDoubleBlanks, u"Ciao  a tutti", u"Ciao a tutti"},
-    {"NoDoubleTrimsAndCollapses", NoDoubleBlanks, u"  a   b  ", u"a b"},
-    {"NoDoubleEndsInBlankBlankCrLf", NoDoubleBlanks, u"a  \r\n", u"a \r\n"},
-    {"NoDoubleLineBreakSplitsRuns", NoDoubleBlanks, u"a \r\n b", u"a \r\n b"},
-    {"NoDoubleTabsAreNotBlanks", NoDoubleBlanks, u"a \t b\t\tc", u"a \t b\t\tc"},
-    {"NoDoubleNothingToDo", NoDoubleBlanks, u"Ciao a tutti", u"Ciao a tutti"},
-    {"NoDoubleAllBlank", NoDoubleBlanks, u"     ", u""},
-    {"NoDoubleEmpty", NoDoubleBlanks, u"", u""},
-    {"NoDoubleLongerThan32767", NoDoubleBlanks, repeated(u"ab  \r\n", 8000), repeated(u"ab \r\n", 8000)},
-}), [](const testing::TestParamInfo<CleanupCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cleanup,
+    testing::ValuesIn(std::vector<CleanupCase>{
+        {"RefreshWorkedExample", Refresh, u"  Ciao\r\na tutti  ", u"Ciao  a tutti"},
+        {"RefreshLoneCrAndLf", Refresh, u"a\rb\nc", u"a b c"},
+        {"RefreshKeepsBlanksItMadeAtTheEnd", Refresh, u"a  \r\n", u"a    "},
+        {"RefreshOnlyLineBreak", Refresh, u"\r\n", u"  "},
+        {"RefreshLeavesOtherCharacters", Refresh, u"\t\u00e8 \U0001F600\t", u"\t\u00e8 \U0001F600\t"},
+        {"RefreshNothingToDo", Refresh, u"Ciao a tutti", u"Ciao a tutti"},
+        {"RefreshAllBlank", Refresh, u"     ", u""},
+        {"RefreshEmpty", Refresh, u"", u""},
+        {"RefreshLongerThan32767", Refresh, repeated(u"ab  \r\n", 8000), repeated(u"ab    ", 8000)},
+        {"NoDoubleWorkedExample", NoDoubleBlanks, u"Ciao  a tutti", u"Ciao a tutti"},
+        {"NoDoubleTrimsAndCollapses", NoDoubleBlanks, u"  a   b  ", u"a b"},
+        {"NoDoubleEndsInBlankBlankCrLf", NoDoubleBlanks, u"a  \r\n", u"a \r\n"},
+        {"NoDoubleLineBreakSplitsRuns", NoDoubleBlanks, u"a \r\n b", u"a \r\n b"},
+        {"NoDoubleTabsAreNotBlanks", NoDoubleBlanks, u"a \t b\t\tc", u"a \t b\t\tc"},
+        {"NoDoubleNothingToDo", NoDoubleBlanks, u"Ciao a tutti", u"Ciao a tutti"},
+        {"NoDoubleAllBlank", NoDoubleBlanks, u"     ", u""},
+        {"NoDoubleEmpty", NoDoubleBlanks, u"", u""},
+        {"NoDoubleLongerThan32767", NoDoubleBlanks, repeated(u"ab  \r\n", 8000), repeated(u"ab \r\n", 8000)},
+    }),
+    [](const testing::TestParamInfo<CleanupCase> &p) { return std::string(p.param.name); });
 
 TEST(Cleanup, StartupInstructionOnTheButtons)
 {
@@ -74,13 +80,15 @@ TEST(Cleanup, StartupInstructionOnTheButtons)
     w.handlers.Form_Load();
 
     w.handlers.Command1_Click();
-    EXPECT_EQ(w.controls.buffers[2], u"Il pulsante Refresh serve per eliminare tutti i caratteri \"a capo\"     mentre "
-                                     u"\"No spazi doppi\" trasforma eventuali coppie di spazi in singoli spazi.  ");
+    EXPECT_EQ(w.controls.buffers[2],
+              u"Il pulsante Refresh serve per eliminare tutti i caratteri \"a capo\"     mentre "
+              u"\"No spazi doppi\" trasforma eventuali coppie di spazi in singoli spazi.  ");
     EXPECT_EQ(w.controls.captions, (std::array<std::u16string, 4>{u"150", u"142", u"150", u"166"}));
 
     w.handlers.Command2_Click();
-    EXPECT_EQ(w.controls.buffers[2], u"Il pulsante Refresh serve per eliminare tutti i caratteri \"a capo\" mentre "
-                                     u"\"No spazi doppi\" trasforma eventuali coppie di spazi in singoli spazi.");
+    EXPECT_EQ(w.controls.buffers[2],
+              u"Il pulsante Refresh serve per eliminare tutti i caratteri \"a capo\" mentre "
+              u"\"No spazi doppi\" trasforma eventuali coppie di spazi in singoli spazi.");
     EXPECT_EQ(w.controls.captions[2], u"144");
     EXPECT_EQ(w.controls.colours[2], Yellow);
 }
@@ -108,7 +116,8 @@ TEST(Cleanup, MatchesTheRuleOnEveryShape)
                 FakeWindow w;
                 w.controls.buffers[0] = text;
                 (w.handlers.*command)();
-                ASSERT_EQ(w.controls.buffers[0], byTheRule(command, text)) << "length " << length << " sample " << sample;
+                ASSERT_EQ(w.controls.buffers[0], byTheRule(command, text))
+                    << "length " << length << " sample " << sample;
             }
         }
     }
@@ -144,9 +153,9 @@ TEST(Cleanup, ReadsOnceAndEvaluatesEachAssignment)
 {
     const std::array<SlotText, SlotCount> texts{
         u"  Ciao\r\na  tutti  ", // both assignments change it
-        u"  Ciao a tutti ",       // only the trim
-        u"Ciao\r\na  tutti",     // only the rule
-        u"Ciao a tutti",          // neither
+        u"  Ciao a tutti ", // only the trim
+        u"Ciao\r\na  tutti", // only the rule
+        u"Ciao a tutti", // neither
     };
     for (const bool notifyUnchanged : {true, false}) {
         for (const Command command : {Refresh, NoDoubleBlanks}) {
@@ -164,8 +173,8 @@ TEST(Cleanup, ReadsOnceAndEvaluatesEachAssignment)
                 EXPECT_EQ(after, byTheRule(command, texts[at(i)]));
                 EXPECT_EQ(w.controls.reports[at(i)].sms, analyseSms(after)) << "slot " << i;
                 EXPECT_EQ(w.controls.captions[at(i)], decimalCaption(after.size()));
-                const auto evaluated = std::count(w.controls.log.begin(), w.controls.log.end(),
-                                                  "limit " + std::to_string(i));
+                const auto evaluated =
+                    std::count(w.controls.log.begin(), w.controls.log.end(), "limit " + std::to_string(i));
                 const bool trimChanges = trimBlanks(texts[at(i)]).size() != texts[at(i)].size();
                 const bool ruleChanges = after != trimBlanks(texts[at(i)]);
                 EXPECT_EQ(evaluated, notifyUnchanged ? 2 : int(trimChanges) + int(ruleChanges))

@@ -20,7 +20,10 @@ struct EntryCase {
     std::u16string replacement;
 };
 
-void PrintTo(const EntryCase &c, std::ostream *os) { *os << "U+" << std::hex << std::uppercase << unsigned(c.character); }
+void PrintTo(const EntryCase &c, std::ostream *os)
+{
+    *os << "U+" << std::hex << std::uppercase << unsigned(c.character);
+}
 
 std::string entryName(const testing::TestParamInfo<EntryCase> &tested)
 {
@@ -33,25 +36,57 @@ const std::vector<EntryCase> &everyEntry()
 {
     static const std::vector<EntryCase> entries{
         // Double quotes, double prime.
-        {u'\u201C', u"\""}, {u'\u201D', u"\""}, {u'\u201E', u"\""}, {u'\u00AB', u"\""},
-        {u'\u00BB', u"\""}, {u'\u2033', u"\""},
+        {u'\u201C', u"\""},
+        {u'\u201D', u"\""},
+        {u'\u201E', u"\""},
+        {u'\u00AB', u"\""},
+        {u'\u00BB', u"\""},
+        {u'\u2033', u"\""},
         // Single quotes, prime.
-        {u'\u2018', u"'"}, {u'\u2019', u"'"}, {u'\u201A', u"'"}, {u'\u2039', u"'"},
-        {u'\u203A', u"'"}, {u'\u2032', u"'"},
+        {u'\u2018', u"'"},
+        {u'\u2019', u"'"},
+        {u'\u201A', u"'"},
+        {u'\u2039', u"'"},
+        {u'\u203A', u"'"},
+        {u'\u2032', u"'"},
         // Hyphens, dashes, minus.
-        {u'\u2010', u"-"}, {u'\u2011', u"-"}, {u'\u2012', u"-"}, {u'\u2013', u"-"},
-        {u'\u2014', u"-"}, {u'\u2015', u"-"}, {u'\u2212', u"-"},
+        {u'\u2010', u"-"},
+        {u'\u2011', u"-"},
+        {u'\u2012', u"-"},
+        {u'\u2013', u"-"},
+        {u'\u2014', u"-"},
+        {u'\u2015', u"-"},
+        {u'\u2212', u"-"},
         {u'\u2026', u"..."},
         // Spaces.
-        {u'\u00A0', u" "}, {u'\u202F', u" "}, {u'\u2000', u" "}, {u'\u2001', u" "},
-        {u'\u2002', u" "}, {u'\u2003', u" "}, {u'\u2004', u" "}, {u'\u2005', u" "},
-        {u'\u2006', u" "}, {u'\u2007', u" "}, {u'\u2008', u" "}, {u'\u2009', u" "},
-        {u'\u200A', u" "}, {u'\u205F', u" "}, {u'\u3000', u" "}, {u'\u1680', u" "},
+        {u'\u00A0', u" "},
+        {u'\u202F', u" "},
+        {u'\u2000', u" "},
+        {u'\u2001', u" "},
+        {u'\u2002', u" "},
+        {u'\u2003', u" "},
+        {u'\u2004', u" "},
+        {u'\u2005', u" "},
+        {u'\u2006', u" "},
+        {u'\u2007', u" "},
+        {u'\u2008', u" "},
+        {u'\u2009', u" "},
+        {u'\u200A', u" "},
+        {u'\u205F', u" "},
+        {u'\u3000', u" "},
+        {u'\u1680', u" "},
         // Invisible: zero-width space, the joiners, soft hyphen, byte-order mark.
-        {u'\u200B', u""}, {u'\u200C', u""}, {u'\u200D', u""}, {u'\u2060', u""},
-        {u'\u00AD', u""}, {u'\uFEFF', u""},
+        {u'\u200B', u""},
+        {u'\u200C', u""},
+        {u'\u200D', u""},
+        {u'\u2060', u""},
+        {u'\u00AD', u""},
+        {u'\uFEFF', u""},
         // Capitals with a grave accent, in the typewriter way.
-        {u'\u00C8', u"E'"}, {u'\u00C0', u"A'"}, {u'\u00CC', u"I'"}, {u'\u00D2', u"O'"},
+        {u'\u00C8', u"E'"},
+        {u'\u00C0', u"A'"},
+        {u'\u00CC', u"I'"},
+        {u'\u00D2', u"O'"},
         {u'\u00D9', u"U'"},
     };
     static const std::vector<EntryCase> withFullWidth = [] {
@@ -63,7 +98,7 @@ const std::vector<EntryCase> &everyEntry()
     return withFullWidth;
 }
 
-class LookAlikeEntry : public testing::TestWithParam<EntryCase> {};
+class LookAlikeEntry : public testing::TestWithParam<EntryCase> { };
 
 // Alone amid plain letters (long enough to fill whole blocks of the scan) the character
 // becomes its replacement, and the text is then GSM.
@@ -148,9 +183,15 @@ struct TextCase {
     std::u16string after;
 };
 
-void PrintTo(const TextCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TextCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-std::string textName(const testing::TestParamInfo<TextCase> &tested) { return tested.param.name; }
+std::string textName(const testing::TestParamInfo<TextCase> &tested)
+{
+    return tested.param.name;
+}
 
 std::u16string withDashesAt(std::size_t length, std::initializer_list<std::size_t> at, char16_t dash)
 {
@@ -160,7 +201,7 @@ std::u16string withDashesAt(std::size_t length, std::initializer_list<std::size_
     return text;
 }
 
-class LookAlikeText : public testing::TestWithParam<TextCase> {};
+class LookAlikeText : public testing::TestWithParam<TextCase> { };
 
 // hasReplaceable says whether the text changes, and a second swap changes nothing.
 TEST_P(LookAlikeText, ReplacedAndStable)
@@ -179,65 +220,76 @@ const std::u16string FamilyEmoji = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"
 const std::u16string RainbowFlag = u"\U0001F3F3\uFE0F\u200D\U0001F308";
 const std::u16string PersianWithZwnj = u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645";
 
-INSTANTIATE_TEST_SUITE_P(Texts, LookAlikeText, testing::ValuesIn(std::vector<TextCase>{
-    {"Empty", u"", u""},
-    {"PlainText", u"Ciao a tutti!\r\n", u"Ciao a tutti!\r\n"},
-    {"SmallGraveLettersStay", u"\u00E8 \u00E9 \u00E0 \u00EC \u00F2 \u00F9", u"\u00E8 \u00E9 \u00E0 \u00EC \u00F2 \u00F9"},
-    {"CapitalEAcuteIsGsm", u"\u00C9", u"\u00C9"},
-    {"CapitalAndCombiningGraveAsTheComposedCapital", u"E\u0300", u"E'"},
-    {"Cyrillic", u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u041F\u0440\u0438\u0432\u0435\u0442"},
-    {"EmojiPair", Emoji, Emoji},
-    {"LoneHighSurrogate", std::u16string{u'a', u'\xD83D', u'b'}, std::u16string{u'a', u'\xD83D', u'b'}},
-    {"LoneLowSurrogate", std::u16string{u'\xDE00'}, std::u16string{u'\xDE00'}},
-    {"UnlistedLookAlikesStay", u"\u201B\u201F\u02BC\u2028\uFF00\uFF5F\uFF61\u180E", u"\u201B\u201F\u02BC\u2028\uFF00\uFF5F\uFF61\u180E"},
-    {"WorkedExample", u"\u201CCiao\u201D \u2013 \u00C8 l\u2019ora\u2026", u"\"Ciao\" - E' l'ora..."},
-    {"NextToSurrogatePair", Emoji + u"\u2014" + Emoji, Emoji + u"-" + Emoji},
-    {"BetweenLoneSurrogates", std::u16string{u'\xD83D', u'\u2019', u'\xDE00'}, std::u16string{u'\xD83D', u'\'', u'\xDE00'}},
-    {"OnlyInvisibles", u"\uFEFF\u200B\u00AD\u2060", u""},
-    {"EllipsesGrow", std::u16string(40, u'\u2026'), std::u16string(120, u'.')},
-    {"AtBlockEdges", withDashesAt(64, {0, 15, 16, 17, 31, 32, 63}, u'\u2013'), withDashesAt(64, {0, 15, 16, 17, 31, 32, 63}, u'-')},
-    {"LastOfAShortTail", std::u16string(20, u'a') + u"\u00A0", std::u16string(20, u'a') + u" "},
-    // A joiner stays where it is part of what an emoji or a joining script shows.
-    {"FamilyEmojiKeepsItsJoiners", FamilyEmoji, FamilyEmoji},
-    {"FlagKeepsJoinerAfterSelector", RainbowFlag, RainbowFlag},
-    {"PersianKeepsNonJoiner", PersianWithZwnj, PersianWithZwnj},
-    {"JoinersAfterLatinGo", u"a\u200Db\u200Cc", u"abc"},
-    {"JoinerAtStartGoes", u"\u200D" + Emoji, Emoji},
-    {"JoinerAfterEuroGoes", u"\u20AC\u200D", u"\u20AC"},
-    {"JoinerAfterGsmGreekGoes", u"\u0394\u200D", u"\u0394"},
-    {"JoinerAfterReplacedSpaceGoes", Emoji + u"\u00A0\u200D" + Emoji, Emoji + u" " + Emoji},
-    {"SecondJoinerInARowGoes", Emoji + u"\u200D\u200D" + Emoji, Emoji + u"\u200D" + Emoji},
-    {"WordJoinerAfterEmojiGoes", Emoji + u"\u2060" + Emoji, Emoji + Emoji},
-    {"FullWidthWordAndIdeographicSpace", u"\uFF33\uFF2D\uFF33\u3000\uFF11\uFF10\uFF05\uFF01", u"SMS 10%!"},
-    {"JoinerAfterFullWidthGoes", u"\uFF21\u200D", u"A"},
-    {"OghamSpaceMark", u"a\u1680b", u"a b"},
-}), textName);
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LookAlikeText,
+    testing::ValuesIn(std::vector<TextCase>{
+        {"Empty", u"", u""},
+        {"PlainText", u"Ciao a tutti!\r\n", u"Ciao a tutti!\r\n"},
+        {"SmallGraveLettersStay", u"\u00E8 \u00E9 \u00E0 \u00EC \u00F2 \u00F9",
+         u"\u00E8 \u00E9 \u00E0 \u00EC \u00F2 \u00F9"},
+        {"CapitalEAcuteIsGsm", u"\u00C9", u"\u00C9"},
+        {"CapitalAndCombiningGraveAsTheComposedCapital", u"E\u0300", u"E'"},
+        {"Cyrillic", u"\u041F\u0440\u0438\u0432\u0435\u0442", u"\u041F\u0440\u0438\u0432\u0435\u0442"},
+        {"EmojiPair", Emoji, Emoji},
+        {"LoneHighSurrogate", std::u16string{u'a', u'\xD83D', u'b'}, std::u16string{u'a', u'\xD83D', u'b'}},
+        {"LoneLowSurrogate", std::u16string{u'\xDE00'}, std::u16string{u'\xDE00'}},
+        {"UnlistedLookAlikesStay", u"\u201B\u201F\u02BC\u2028\uFF00\uFF5F\uFF61\u180E",
+         u"\u201B\u201F\u02BC\u2028\uFF00\uFF5F\uFF61\u180E"},
+        {"WorkedExample", u"\u201CCiao\u201D \u2013 \u00C8 l\u2019ora\u2026", u"\"Ciao\" - E' l'ora..."},
+        {"NextToSurrogatePair", Emoji + u"\u2014" + Emoji, Emoji + u"-" + Emoji},
+        {"BetweenLoneSurrogates", std::u16string{u'\xD83D', u'\u2019', u'\xDE00'},
+         std::u16string{u'\xD83D', u'\'', u'\xDE00'}},
+        {"OnlyInvisibles", u"\uFEFF\u200B\u00AD\u2060", u""},
+        {"EllipsesGrow", std::u16string(40, u'\u2026'), std::u16string(120, u'.')},
+        {"AtBlockEdges", withDashesAt(64, {0, 15, 16, 17, 31, 32, 63}, u'\u2013'),
+         withDashesAt(64, {0, 15, 16, 17, 31, 32, 63}, u'-')},
+        {"LastOfAShortTail", std::u16string(20, u'a') + u"\u00A0", std::u16string(20, u'a') + u" "},
+        // A joiner stays where it is part of what an emoji or a joining script shows.
+        {"FamilyEmojiKeepsItsJoiners", FamilyEmoji, FamilyEmoji},
+        {"FlagKeepsJoinerAfterSelector", RainbowFlag, RainbowFlag},
+        {"PersianKeepsNonJoiner", PersianWithZwnj, PersianWithZwnj},
+        {"JoinersAfterLatinGo", u"a\u200Db\u200Cc", u"abc"},
+        {"JoinerAtStartGoes", u"\u200D" + Emoji, Emoji},
+        {"JoinerAfterEuroGoes", u"\u20AC\u200D", u"\u20AC"},
+        {"JoinerAfterGsmGreekGoes", u"\u0394\u200D", u"\u0394"},
+        {"JoinerAfterReplacedSpaceGoes", Emoji + u"\u00A0\u200D" + Emoji, Emoji + u" " + Emoji},
+        {"SecondJoinerInARowGoes", Emoji + u"\u200D\u200D" + Emoji, Emoji + u"\u200D" + Emoji},
+        {"WordJoinerAfterEmojiGoes", Emoji + u"\u2060" + Emoji, Emoji + Emoji},
+        {"FullWidthWordAndIdeographicSpace", u"\uFF33\uFF2D\uFF33\u3000\uFF11\uFF10\uFF05\uFF01", u"SMS 10%!"},
+        {"JoinerAfterFullWidthGoes", u"\uFF21\u200D", u"A"},
+        {"OghamSpaceMark", u"a\u1680b", u"a b"},
+    }),
+    textName);
 
 // A letter and one combining mark where canonical composition gives a GSM character.
-INSTANTIATE_TEST_SUITE_P(Compositions, LookAlikeText, testing::ValuesIn(std::vector<TextCase>{
-    {"ItalianSmallLetters", u"perche\u0301 e\u0300 la\u0300 cosi\u0300 pero\u0300 piu\u0300",
-     u"perch\u00E9 \u00E8 l\u00E0 cos\u00EC per\u00F2 pi\u00F9"},
-    {"CapitalsWithGraveAsTheTypewriter", u"A\u0300 E\u0300 I\u0300 O\u0300 U\u0300", u"A' E' I' O' U'"},
-    {"CapitalEAcute", u"E\u0301", u"\u00C9"},
-    {"DiaeresesRingsTildesCedilla", u"a\u0308o\u0308u\u0308A\u0308O\u0308U\u0308a\u030AA\u030An\u0303N\u0303C\u0327",
-     u"\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00E5\u00C5\u00F1\u00D1\u00C7"},
-    // Canonical composition gives characters that GSM lacks: they stay decomposed.
-    {"CompositionsOutsideGsmStay", u"a\u0301 i\u0301 c\u0327 o\u0303 e\u0302 E\u0308 y\u0308",
-     u"a\u0301 i\u0301 c\u0327 o\u0303 e\u0302 E\u0308 y\u0308"},
-    {"AFurtherMarkKeepsTheLetterAsItIs", u"e\u0301\u0301 e\u0301\u0323 e\u0300\u20DD",
-     u"e\u0301\u0301 e\u0301\u0323 e\u0300\u20DD"},
-    {"AMarkWithoutALetterStays", u"\u0300e \u0301 1\u0300", u"\u0300e \u0301 1\u0300"},
-    {"ComposedLetterAndAMarkStay", u"\u00E9\u0301 \u00C8\u0300", u"\u00E9\u0301 E'\u0300"},
-    // The swap composes what it leaves: an invisible between letter and mark goes first,
-    // one after the mark does not count as a further mark.
-    {"InvisibleBetweenLetterAndMark", u"e\u200B\u0301 E\u00AD\u200D\u0300", u"\u00E9 E'"},
-    {"InvisibleBeforeAFurtherMark", u"e\u0301\u200B\u0301", u"e\u0301\u0301"},
-    {"InvisibleAfterTheMark", u"e\u0301\uFEFF!", u"\u00E9!"},
-    {"NextToLineBreaksAndPairs", u"\r\ne\u0300\r\n" + Emoji + u"u\u0308" + Emoji,
-     u"\r\n\u00E8\r\n" + Emoji + u"\u00FC" + Emoji},
-    {"AtTheEnd", std::u16string(40, u'x') + u"a\u0300", std::u16string(40, u'x') + u"\u00E0"},
-    {"FullWidthLetterAndMark", u"\uFF25\u0300\uFF45\u200D\u0301", u"E'\u00E9"},
-}), textName);
+INSTANTIATE_TEST_SUITE_P(Compositions, LookAlikeText,
+                         testing::ValuesIn(std::vector<TextCase>{
+                             {"ItalianSmallLetters", u"perche\u0301 e\u0300 la\u0300 cosi\u0300 pero\u0300 piu\u0300",
+                              u"perch\u00E9 \u00E8 l\u00E0 cos\u00EC per\u00F2 pi\u00F9"},
+                             {"CapitalsWithGraveAsTheTypewriter", u"A\u0300 E\u0300 I\u0300 O\u0300 U\u0300",
+                              u"A' E' I' O' U'"},
+                             {"CapitalEAcute", u"E\u0301", u"\u00C9"},
+                             {"DiaeresesRingsTildesCedilla",
+                              u"a\u0308o\u0308u\u0308A\u0308O\u0308U\u0308a\u030AA\u030An\u0303N\u0303C\u0327",
+                              u"\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00E5\u00C5\u00F1\u00D1\u00C7"},
+                             // Canonical composition gives characters that GSM lacks: they stay decomposed.
+                             {"CompositionsOutsideGsmStay", u"a\u0301 i\u0301 c\u0327 o\u0303 e\u0302 E\u0308 y\u0308",
+                              u"a\u0301 i\u0301 c\u0327 o\u0303 e\u0302 E\u0308 y\u0308"},
+                             {"AFurtherMarkKeepsTheLetterAsItIs", u"e\u0301\u0301 e\u0301\u0323 e\u0300\u20DD",
+                              u"e\u0301\u0301 e\u0301\u0323 e\u0300\u20DD"},
+                             {"AMarkWithoutALetterStays", u"\u0300e \u0301 1\u0300", u"\u0300e \u0301 1\u0300"},
+                             {"ComposedLetterAndAMarkStay", u"\u00E9\u0301 \u00C8\u0300", u"\u00E9\u0301 E'\u0300"},
+                             // The swap composes what it leaves: an invisible between letter and mark goes first,
+                             // one after the mark does not count as a further mark.
+                             {"InvisibleBetweenLetterAndMark", u"e\u200B\u0301 E\u00AD\u200D\u0300", u"\u00E9 E'"},
+                             {"InvisibleBeforeAFurtherMark", u"e\u0301\u200B\u0301", u"e\u0301\u0301"},
+                             {"InvisibleAfterTheMark", u"e\u0301\uFEFF!", u"\u00E9!"},
+                             {"NextToLineBreaksAndPairs", u"\r\ne\u0300\r\n" + Emoji + u"u\u0308" + Emoji,
+                              u"\r\n\u00E8\r\n" + Emoji + u"\u00FC" + Emoji},
+                             {"AtTheEnd", std::u16string(40, u'x') + u"a\u0300", std::u16string(40, u'x') + u"\u00E0"},
+                             {"FullWidthLetterAndMark", u"\uFF25\u0300\uFF45\u200D\u0301", u"E'\u00E9"},
+                         }),
+                         textName);
 
 TEST(LookAlikes, DecomposedItalianBecomesGsm)
 {
@@ -268,8 +320,8 @@ TEST(LookAlikes, OnePassMatchesTheTwoStepsOnGeneratedTexts)
 
 TEST(LookAlikes, MayBeReplacedOnlyWhatTheSwapTakes)
 {
-    for (char32_t c : {U'\u201C', U'\u00C8', U'\uFF01', U'\u1680', U'\u0300', U'\u0301', U'\u0303', U'\u0308',
-                       U'\u030A', U'\u0327'})
+    for (char32_t c :
+         {U'\u201C', U'\u00C8', U'\uFF01', U'\u1680', U'\u0300', U'\u0301', U'\u0303', U'\u0308', U'\u030A', U'\u0327'})
         EXPECT_TRUE(mayBeReplaced(c)) << std::hex << unsigned(c);
     for (char32_t c : {U'\u0302', U'\u0323', U'\u00E7', U'\uFF00', U'\U0001F600', U'\U0001FF01'})
         EXPECT_FALSE(mayBeReplaced(c)) << std::hex << unsigned(c);

@@ -35,7 +35,10 @@ void expectSameAsReference(std::u16string_view text)
     ASSERT_EQ(analyseSms(text), reference::analyseSms(text)) << text.size() << " units:" << unitsInHex(text);
 }
 
-std::u16string unit(char16_t c) { return std::u16string(1, c); }
+std::u16string unit(char16_t c)
+{
+    return std::u16string(1, c);
+}
 
 // Besides the plain ASCII of the basic set: one-septet characters that are not plain,
 // extension characters, and non-GSM ones, among them units whose low byte is a plain one
@@ -44,14 +47,41 @@ std::u16string unit(char16_t c) { return std::u16string(1, c); }
 const std::vector<std::u16string> plainPieces{u"a", u"Z", u" ", u"0", u".", u"\r\n", u"ciao "};
 const std::vector<std::u16string> oneSeptetPieces{u"è", u"é", u"à", u"Ω", u"_", u"¡", u"ß"};
 const std::vector<std::u16string> extensionPieces{u"€", u"^", u"{", u"}", u"\\", u"[", u"~", u"]", u"|", u"\f"};
-const std::vector<std::u16string> nonGsmPieces{
-    u"È", u"“", u"”", u"À", u"Ì", u"ç", u"–", u"‘", u"`", u"\t", u"\x7F", unit(0), u"\u00FF", u"\u0100",
-    u"\u0141", u"\u0140", u"\u0180", u"\u4E00", u"\u7FFF", u"\u8000", u"\u8020", u"\uFFFF",
-    u"\U0001F600", u"\U0001F44D", unit(0xD83D), unit(0xDE00), unit(0xDBFF) + unit(0xD800), unit(0xDE00) + unit(0xD83D)};
+const std::vector<std::u16string> nonGsmPieces{u"È",
+                                               u"“",
+                                               u"”",
+                                               u"À",
+                                               u"Ì",
+                                               u"ç",
+                                               u"–",
+                                               u"‘",
+                                               u"`",
+                                               u"\t",
+                                               u"\x7F",
+                                               unit(0),
+                                               u"\u00FF",
+                                               u"\u0100",
+                                               u"\u0141",
+                                               u"\u0140",
+                                               u"\u0180",
+                                               u"\u4E00",
+                                               u"\u7FFF",
+                                               u"\u8000",
+                                               u"\u8020",
+                                               u"\uFFFF",
+                                               u"\U0001F600",
+                                               u"\U0001F44D",
+                                               unit(0xD83D),
+                                               unit(0xDE00),
+                                               unit(0xDBFF) + unit(0xD800),
+                                               unit(0xDE00) + unit(0xD83D)};
 
 class Generator {
 public:
-    explicit Generator(std::uint32_t seed) : random_(seed) {}
+    explicit Generator(std::uint32_t seed)
+        : random_(seed)
+    {
+    }
 
     // Mostly plain text with the other kinds of piece, each kind allowed or not, at one
     // rate for the whole text, cut to the length asked for (which may split a pair).
@@ -137,13 +167,16 @@ TEST(SmsParts, StartsAndCutMatchTheReferenceOnGeneratedTexts)
         const std::u16string text = generate.text(generate.length());
         const SmsSummary summary = analyseSms(text);
         const std::vector<std::size_t> starts = partStarts(text, summary);
-        ASSERT_EQ(starts, reference::partStarts(text)) << "text " << k << ", " << text.size() << " units:" << unitsInHex(text);
-        ASSERT_EQ(savingCut(text, summary), reference::savingCut(text)) << "text " << k << ", " << text.size() << " units:" << unitsInHex(text);
+        ASSERT_EQ(starts, reference::partStarts(text))
+            << "text " << k << ", " << text.size() << " units:" << unitsInHex(text);
+        ASSERT_EQ(savingCut(text, summary), reference::savingCut(text))
+            << "text " << k << ", " << text.size() << " units:" << unitsInHex(text);
         if (summary.parts > 1) {
             ASSERT_EQ(starts.size() + 1, summary.parts);
         }
         const std::size_t most = generate.below(4);
-        ASSERT_EQ(partStarts(text, summary, most), std::vector<std::size_t>(starts.begin(), starts.begin() + std::min(most, starts.size())));
+        ASSERT_EQ(partStarts(text, summary, most),
+                  std::vector<std::size_t>(starts.begin(), starts.begin() + std::min(most, starts.size())));
     }
 }
 

@@ -74,7 +74,8 @@ inline Analysis analyse(std::u16string_view text)
         }
     }
 
-    const bool allGsm = std::all_of(characters.begin(), characters.end(), [](char32_t c) { return gsmSeptets(c) != 0; });
+    const bool allGsm =
+        std::all_of(characters.begin(), characters.end(), [](char32_t c) { return gsmSeptets(c) != 0; });
     if (allGsm) {
         Parts gsm{153, {0}, {}};
         for (std::size_t k = 0; k < characters.size(); ++k)

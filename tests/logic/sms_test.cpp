@@ -31,9 +31,12 @@ struct PartsCase {
     std::size_t roomLeft;
 };
 
-void PrintTo(const PartsCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const PartsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class SmsParts : public testing::TestWithParam<PartsCase> {};
+class SmsParts : public testing::TestWithParam<PartsCase> { };
 
 TEST_P(SmsParts, EncodingPartsAndRoomLeft)
 {
@@ -61,24 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 306 septets, but only 76 brackets fit in each 153-septet part: 76 + 76 + 1.
         PartsCase{"Extension153", times(153, u"]"), SmsEncoding::Gsm7Bit, 3, 151},
         // The euro sign cannot take the single septet left after 152 letters.
-        PartsCase{"EuroAtBoundary", times(152, u"a") + u"€" + times(152, u"a"),
-                  SmsEncoding::Gsm7Bit, 3, 152},
+        PartsCase{"EuroAtBoundary", times(152, u"a") + u"€" + times(152, u"a"), SmsEncoding::Gsm7Bit, 3, 152},
         // After 151 letters the euro sign fills the first part exactly.
-        PartsCase{"EuroFillsPart", times(151, u"a") + u"€" + times(10, u"a"),
-                  SmsEncoding::Gsm7Bit, 2, 143},
+        PartsCase{"EuroFillsPart", times(151, u"a") + u"€" + times(10, u"a"), SmsEncoding::Gsm7Bit, 2, 143},
         // The pair cannot take the single unit left after 66 letters.
-        PartsCase{"EmojiAtBoundary", times(66, u"a") + Emoji + times(66, u"a"),
-                  SmsEncoding::Ucs2, 3, 66},
+        PartsCase{"EmojiAtBoundary", times(66, u"a") + Emoji + times(66, u"a"), SmsEncoding::Ucs2, 3, 66},
         PartsCase{"Emoji35", times(35, Emoji), SmsEncoding::Ucs2, 1, 0},
         // An unpaired surrogate is one unit and can sit at a part's end.
-        PartsCase{"LoneSurrogateAtBoundary", times(66, u"a") + u'\xD83D' + times(66, u"a"),
-                  SmsEncoding::Ucs2, 2, 1},
+        PartsCase{"LoneSurrogateAtBoundary", times(66, u"a") + u'\xD83D' + times(66, u"a"), SmsEncoding::Ucs2, 2, 1},
         PartsCase{"ReversedPair", std::u16string{u'\xDE00', u'\xD83D'}, SmsEncoding::Ucs2, 1, 68},
         PartsCase{"SmallCCedilla", u"ç", SmsEncoding::Ucs2, 1, 69},
         PartsCase{"CapitalCCedilla", u"Ç", SmsEncoding::Gsm7Bit, 1, 159},
         PartsCase{"FormFeed", u"\f", SmsEncoding::Gsm7Bit, 1, 158},
-        PartsCase{"LineBreakCrossesLimit", times(159, u"a") + u"\r\n", SmsEncoding::Gsm7Bit, 2,
-                  145}),
+        PartsCase{"LineBreakCrossesLimit", times(159, u"a") + u"\r\n", SmsEncoding::Gsm7Bit, 2, 145}),
     caseName<PartsCase>);
 
 TEST(SmsAlphabet, BasicSetIsOneSeptetAndExtensionTwo)

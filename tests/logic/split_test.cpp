@@ -39,9 +39,12 @@ struct SplitCase {
     std::optional<std::vector<std::u16string>> pieces;
 };
 
-void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class Split : public testing::TestWithParam<SplitCase> {};
+class Split : public testing::TestWithParam<SplitCase> { };
 
 // The pieces, the outlook, and what the command makes of the slots: where it can run, the
 // pieces in the slot and the ones after it, one assignment to each, every count following;
@@ -90,32 +93,40 @@ const SplitOutlook Refused{false, std::nullopt};
 
 using Pieces = std::vector<std::u16string>;
 
-INSTANTIATE_TEST_SUITE_P(Texts, Split, testing::ValuesIn(std::vector<SplitCase>{
-    {"CutsAfterTheLastBlankThatFits", {u"Ciao a tutti quanti"}, 0, u"10", Possible2, Pieces{u"Ciao a", u"tutti", u"quanti"}},
-    {"CutsAtLineBreaks", {u"Ciao\r\na tutti"}, 0, u"6", Possible2, Pieces{u"Ciao", u"a", u"tutti"}},
-    // Counted as one, the line break would let "ab\r\ncd" into five.
-    {"LineBreakCountsTwo", {u"ab\r\ncd ef"}, 0, u"5", Possible1, Pieces{u"ab", u"cd ef"}},
-    {"MaximumBetweenCrAndLf", {u"abc\r\ndef"}, 0, u"4", Possible1, Pieces{u"abc", u"def"}},
-    {"WordLongerThanMaximum", {u"abcdefghij kl"}, 0, u"4", Possible3, Pieces{u"abcd", u"efgh", u"ij", u"kl"}},
-    {"SurrogatePairAtTheMaximum", {u"ab\U0001F600cd"}, 0, u"3", Possible2, Pieces{u"ab", u"\U0001F600c", u"d"}},
-    {"PiecesFitExactly", {u"abcde fghij"}, 0, u"5", Possible1, Pieces{u"abcde", u"fghij"}},
-    {"RunAtTheCutDropped", {u"Ciao   \r\n  a tutti"}, 0, u"6", Possible2, Pieces{u"Ciao", u"a", u"tutti"}},
-    {"RunAwayFromTheCutKept", {u"", u"a  b\r\nc defgh"}, 1, u"7", Possible1, Pieces{u"a  b\r\nc", u"defgh"}},
-    {"EndsDropped", {u"  Ciao a tutti  \r\n"}, 0, u"8", Possible1, Pieces{u"Ciao a", u"tutti"}},
-    {"OverOnlyByItsEnds", {u"", u"", u"", u"Ciao   \r\n"}, 3, u"4", Possible0, Pieces{u"Ciao"}},
-    {"NothingButBlanks", {u"   \r\n   "}, 0, u"3", Possible0, Pieces{}},
-    {"MaximumOne", {u"a b\r\nc"}, 0, u"1", Possible2, Pieces{u"a", u"b", u"c"}},
-    {"PairUnderMaximumOne", {u"a\U0001F600"}, 0, u"1", Refused, std::nullopt},
-    {"IntoTheSlotsBelow", {u"x", u"aaa bbb ccc", u"", u""}, 1, u"3", Possible2, Pieces{u"aaa", u"bbb", u"ccc"}},
-    {"TooFewEmptySlots", {u"", u"aaa bbb ccc", u"", u"x"}, 1, u"3", {false, 2}, Pieces{u"aaa", u"bbb", u"ccc"}},
-    {"NextSlotNotEmpty", {u"aaa bbb", u"x", u"", u""}, 0, u"3", {false, 1}, Pieces{u"aaa", u"bbb"}},
-    {"LastSlot", {u"", u"", u"", u"aaa bbb"}, 3, u"3", {false, 1}, Pieces{u"aaa", u"bbb"}},
-    {"NotOverTheMaximum", {u"Ciao a tutti"}, 0, u"12", Refused, Pieces{u"Ciao a tutti"}},
-    {"MaximumDoesNotParse", {u"Ciao a tutti"}, 0, u"dieci", Refused, std::nullopt},
-    {"MaximumZero", {u"Ciao a tutti"}, 0, u"0", Refused, std::nullopt},
-    {"MaximumNegative", {u"Ciao a tutti"}, 0, u"-5", Refused, std::nullopt},
-    {"MaximumAsTypedWithFraction", {u"Ciao a tutti"}, 0, u" 5.5xyz", Possible1, Pieces{u"Ciao a", u"tutti"}},
-}), [](const testing::TestParamInfo<SplitCase> &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Split,
+    testing::ValuesIn(std::vector<SplitCase>{
+        {"CutsAfterTheLastBlankThatFits",
+         {u"Ciao a tutti quanti"},
+         0,
+         u"10",
+         Possible2,
+         Pieces{u"Ciao a", u"tutti", u"quanti"}},
+        {"CutsAtLineBreaks", {u"Ciao\r\na tutti"}, 0, u"6", Possible2, Pieces{u"Ciao", u"a", u"tutti"}},
+        // Counted as one, the line break would let "ab\r\ncd" into five.
+        {"LineBreakCountsTwo", {u"ab\r\ncd ef"}, 0, u"5", Possible1, Pieces{u"ab", u"cd ef"}},
+        {"MaximumBetweenCrAndLf", {u"abc\r\ndef"}, 0, u"4", Possible1, Pieces{u"abc", u"def"}},
+        {"WordLongerThanMaximum", {u"abcdefghij kl"}, 0, u"4", Possible3, Pieces{u"abcd", u"efgh", u"ij", u"kl"}},
+        {"SurrogatePairAtTheMaximum", {u"ab\U0001F600cd"}, 0, u"3", Possible2, Pieces{u"ab", u"\U0001F600c", u"d"}},
+        {"PiecesFitExactly", {u"abcde fghij"}, 0, u"5", Possible1, Pieces{u"abcde", u"fghij"}},
+        {"RunAtTheCutDropped", {u"Ciao   \r\n  a tutti"}, 0, u"6", Possible2, Pieces{u"Ciao", u"a", u"tutti"}},
+        {"RunAwayFromTheCutKept", {u"", u"a  b\r\nc defgh"}, 1, u"7", Possible1, Pieces{u"a  b\r\nc", u"defgh"}},
+        {"EndsDropped", {u"  Ciao a tutti  \r\n"}, 0, u"8", Possible1, Pieces{u"Ciao a", u"tutti"}},
+        {"OverOnlyByItsEnds", {u"", u"", u"", u"Ciao   \r\n"}, 3, u"4", Possible0, Pieces{u"Ciao"}},
+        {"NothingButBlanks", {u"   \r\n   "}, 0, u"3", Possible0, Pieces{}},
+        {"MaximumOne", {u"a b\r\nc"}, 0, u"1", Possible2, Pieces{u"a", u"b", u"c"}},
+        {"PairUnderMaximumOne", {u"a\U0001F600"}, 0, u"1", Refused, std::nullopt},
+        {"IntoTheSlotsBelow", {u"x", u"aaa bbb ccc", u"", u""}, 1, u"3", Possible2, Pieces{u"aaa", u"bbb", u"ccc"}},
+        {"TooFewEmptySlots", {u"", u"aaa bbb ccc", u"", u"x"}, 1, u"3", {false, 2}, Pieces{u"aaa", u"bbb", u"ccc"}},
+        {"NextSlotNotEmpty", {u"aaa bbb", u"x", u"", u""}, 0, u"3", {false, 1}, Pieces{u"aaa", u"bbb"}},
+        {"LastSlot", {u"", u"", u"", u"aaa bbb"}, 3, u"3", {false, 1}, Pieces{u"aaa", u"bbb"}},
+        {"NotOverTheMaximum", {u"Ciao a tutti"}, 0, u"12", Refused, Pieces{u"Ciao a tutti"}},
+        {"MaximumDoesNotParse", {u"Ciao a tutti"}, 0, u"dieci", Refused, std::nullopt},
+        {"MaximumZero", {u"Ciao a tutti"}, 0, u"0", Refused, std::nullopt},
+        {"MaximumNegative", {u"Ciao a tutti"}, 0, u"-5", Refused, std::nullopt},
+        {"MaximumAsTypedWithFraction", {u"Ciao a tutti"}, 0, u" 5.5xyz", Possible1, Pieces{u"Ciao a", u"tutti"}},
+    }),
+    [](const testing::TestParamInfo<SplitCase> &p) { return std::string(p.param.name); });
 
 // Random drafts of words of every length, runs of blanks and line breaks, pairs and halves of
 // pairs, against every small maximum: the pieces are the ones the rule asks for (see
@@ -123,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, Split, testing::ValuesIn(std::vector<SplitCase>{
 TEST(Split, PiecesFitAndRejoinToTheText)
 {
     static constexpr std::u16string_view bits[] = {
-        u"a", u"b", u"ciao", u"\u00e8", u"\U0001F600", u"\U0001F44D\U0001F3FD", u" ", u"  ", u"\r\n", u" \r\n ",
-        u"\r\n\r\n", u"\t", u"\xD83D", u"\xDE00", u"parolalunghissima"};
+        u"a",      u"b",        u"ciao", u"\u00e8", u"\U0001F600", u"\U0001F44D\U0001F3FD", u" ", u"  ", u"\r\n",
+        u" \r\n ", u"\r\n\r\n", u"\t",   u"\xD83D", u"\xDE00",     u"parolalunghissima"};
     std::mt19937 random(20261218);
     for (int round = 0; round < 3000; ++round) {
         SlotText text;

@@ -22,8 +22,7 @@ QSet<QRgb> colours(const QImage &image)
 
 } // namespace
 
-class IconsTest : public QObject
-{
+class IconsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -66,9 +65,10 @@ private slots:
         // Nearest-neighbour scaling brings in no blended colour and drops none.
         const QSet<QRgb> wanted = colours(drawn);
         const QSet<QRgb> got = colours(icon);
-        QVERIFY2(got == wanted, qPrintable(QStringLiteral("%1 colours not in the drawing, %2 of its colours lost")
-                                               .arg((got - wanted).size())
-                                               .arg((wanted - got).size())));
+        QVERIFY2(got == wanted,
+                 qPrintable(QStringLiteral("%1 colours not in the drawing, %2 of its colours lost")
+                                .arg((got - wanted).size())
+                                .arg((wanted - got).size())));
         if (size % 32 == 0) {
             // Whole factors: every drawn pixel becomes a solid square.
             const int factor = size / 32;
@@ -76,7 +76,10 @@ private slots:
                 for (int x = 0; x < size; ++x)
                     if (icon.pixel(x, y) != drawn.pixel(x / factor, y / factor))
                         QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is not drawn pixel (%3, %4)")
-                                             .arg(x).arg(y).arg(x / factor).arg(y / factor)));
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(x / factor)
+                                             .arg(y / factor)));
         }
     }
 

@@ -22,8 +22,8 @@ const QStringList picture32 = [] {
     QStringList rows;
     const QString empty(32, u'.');
     const QString edge(32, u'K');
-    const QString band = QStringLiteral("K") + QString(10, u'G') + QString(10, u'W')
-        + QString(10, u'R') + QStringLiteral("K");
+    const QString band =
+        QStringLiteral("K") + QString(10, u'G') + QString(10, u'W') + QString(10, u'R') + QStringLiteral("K");
     for (int i = 0; i < 6; ++i)
         rows << empty;
     rows << edge;
@@ -36,31 +36,25 @@ const QStringList picture32 = [] {
 }();
 
 const QStringList picture16 = {
-    QStringLiteral("................"),
-    QStringLiteral("................"),
-    QStringLiteral("................"),
-    QStringLiteral("KKKKKKKKKKKKKKKK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KGGGGGWWWWRRRRRK"),
-    QStringLiteral("KKKKKKKKKKKKKKKK"),
-    QStringLiteral("................"),
+    QStringLiteral("................"), QStringLiteral("................"), QStringLiteral("................"),
+    QStringLiteral("KKKKKKKKKKKKKKKK"), QStringLiteral("KGGGGGWWWWRRRRRK"), QStringLiteral("KGGGGGWWWWRRRRRK"),
+    QStringLiteral("KGGGGGWWWWRRRRRK"), QStringLiteral("KGGGGGWWWWRRRRRK"), QStringLiteral("KGGGGGWWWWRRRRRK"),
+    QStringLiteral("KGGGGGWWWWRRRRRK"), QStringLiteral("KGGGGGWWWWRRRRRK"), QStringLiteral("KGGGGGWWWWRRRRRK"),
+    QStringLiteral("KGGGGGWWWWRRRRRK"), QStringLiteral("KKKKKKKKKKKKKKKK"), QStringLiteral("................"),
     QStringLiteral("................"),
 };
 
 QRgb colourOf(QChar c)
 {
     switch (c.unicode()) {
-    case u'K': return qRgb(0, 0, 0);
-    case u'G': return qRgb(0, 128, 0);
-    case u'W': return qRgb(255, 255, 255);
-    case u'R': return qRgb(255, 0, 0);
+    case u'K':
+        return qRgb(0, 0, 0);
+    case u'G':
+        return qRgb(0, 128, 0);
+    case u'W':
+        return qRgb(255, 255, 255);
+    case u'R':
+        return qRgb(255, 0, 0);
     }
     return 0;
 }
@@ -72,7 +66,10 @@ QString describe(int row, int col)
 
 class Bytes {
 public:
-    explicit Bytes(const QByteArray &data) : data_(data) {}
+    explicit Bytes(const QByteArray &data)
+        : data_(data)
+    {
+    }
     bool has(qsizetype at, qsizetype n) const { return at >= 0 && n >= 0 && at + n <= data_.size(); }
     unsigned u8(qsizetype at) const { return static_cast<std::uint8_t>(data_.at(at)); }
     unsigned u16(qsizetype at) const { return u8(at) | u8(at + 1) << 8; }
@@ -198,8 +195,7 @@ void IconTest::pixelsInFile()
                 QVERIFY2(colour == qRgb(0, 0, 0), where);
             } else {
                 QVERIFY2(!transparent, where);
-                QVERIFY2(colour == colourOf(want),
-                         where + " has colour " + QByteArray::number(colour, 16));
+                QVERIFY2(colour == colourOf(want), where + " has colour " + QByteArray::number(colour, 16));
             }
         }
     }
@@ -233,13 +229,13 @@ void IconTest::pixelsThroughQt()
 
     QIcon windowIcon;
     for (const velmora::icon::Image &image : velmora::icon::images)
-        windowIcon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar *>(image.pixels), image.size,
-                                                       image.size, QImage::Format_ARGB32)));
+        windowIcon.addPixmap(QPixmap::fromImage(
+            QImage(reinterpret_cast<const uchar *>(image.pixels), image.size, image.size, QImage::Format_ARGB32)));
     QCOMPARE(windowIcon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
     const QImage window = windowIcon.pixmap(QSize(size, size)).toImage();
 
-    for (const auto &[how, image] : { std::pair{"QImageReader", read}, std::pair{"QIcon", shown},
-                                      std::pair{"window icon", window} }) {
+    for (const auto &[how, image] :
+         {std::pair{"QImageReader", read}, std::pair{"QIcon", shown}, std::pair{"window icon", window}}) {
         const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
         QVERIFY2(argb.size() == QSize(size, size), how);
         for (int row = 0; row < size; ++row) {
@@ -250,8 +246,7 @@ void IconTest::pixelsThroughQt()
                 if (want == u'.')
                     QVERIFY2(qAlpha(got) == 0, where);
                 else
-                    QVERIFY2(got == (colourOf(want) | 0xFF000000u),
-                             where + " reads as " + QByteArray::number(got, 16));
+                    QVERIFY2(got == (colourOf(want) | 0xFF000000u), where + " reads as " + QByteArray::number(got, 16));
             }
         }
     }

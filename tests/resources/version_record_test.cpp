@@ -27,7 +27,10 @@ struct Malformed : std::runtime_error {
 
 class Bytes {
 public:
-    explicit Bytes(QByteArray data) : data_(std::move(data)) {}
+    explicit Bytes(QByteArray data)
+        : data_(std::move(data))
+    {
+    }
     qsizetype size() const { return data_.size(); }
     void need(qsizetype at, qsizetype n) const
     {
@@ -86,7 +89,7 @@ QList<Resource> readResFile(const QByteArray &file)
 {
     const Bytes b(file);
     QList<Resource> resources;
-    for (qsizetype at = 0; at < b.size(); ) {
+    for (qsizetype at = 0; at < b.size();) {
         const qsizetype dataSize = b.u32(at);
         const qsizetype headerSize = b.u32(at + 4);
         qsizetype p = at + 8;
@@ -210,15 +213,19 @@ void VersionRecordTest::initTestCase()
     // Debian's mingw binutils ship no cross gcc, so the host's does the preprocessing.
     QProcess windresRun;
     windresRun.setWorkingDirectory(dir.path());
-    windresRun.start(windres, {
-        QStringLiteral("--preprocessor=") + gcc,
-        QStringLiteral("--preprocessor-arg=-E"),
-        QStringLiteral("--preprocessor-arg=-xc"),
-        QStringLiteral("--preprocessor-arg=-DRC_INVOKED"),
-        QStringLiteral("-O"), QStringLiteral("res"),
-        QStringLiteral("-i"), QStringLiteral(VELMORA_WINDOWS_RC_FILE),
-        QStringLiteral("-o"), out,
-    });
+    windresRun.start(windres,
+                     {
+                         QStringLiteral("--preprocessor=") + gcc,
+                         QStringLiteral("--preprocessor-arg=-E"),
+                         QStringLiteral("--preprocessor-arg=-xc"),
+                         QStringLiteral("--preprocessor-arg=-DRC_INVOKED"),
+                         QStringLiteral("-O"),
+                         QStringLiteral("res"),
+                         QStringLiteral("-i"),
+                         QStringLiteral(VELMORA_WINDOWS_RC_FILE),
+                         QStringLiteral("-o"),
+                         out,
+                     });
     QVERIFY2(windresRun.waitForFinished(60000), "windres did not finish");
     QVERIFY2(windresRun.exitStatus() == QProcess::NormalExit && windresRun.exitCode() == 0,
              windresRun.readAllStandardError().constData());
@@ -301,21 +308,21 @@ void VersionRecordTest::fixedVersions()
     QCOMPARE(root_.type, 0u);
     QCOMPARE(root_.value.size(), 52);
     const Bytes f(root_.value);
-    QCOMPARE(f.u32(0), 0xFEEF04BDu);         // signature
-    QCOMPARE(f.u32(4), 0x00010000u);         // structure version
-    QCOMPARE(f.u32(8), 0x00010000u);         // file version 1.0 ...
-    QCOMPARE(f.u32(12), 0x00000000u);        // ... .0.0
-    QCOMPARE(f.u32(16), 0x00010000u);        // product version 1.0 ...
-    QCOMPARE(f.u32(20), 0x00000000u);        // ... .0.0
-    QCOMPARE(f.u32(28) & f.u32(24), 0u);     // no debug, pre-release or patched flags
-    QCOMPARE(f.u32(36), 1u);                 // an application
+    QCOMPARE(f.u32(0), 0xFEEF04BDu); // signature
+    QCOMPARE(f.u32(4), 0x00010000u); // structure version
+    QCOMPARE(f.u32(8), 0x00010000u); // file version 1.0 ...
+    QCOMPARE(f.u32(12), 0x00000000u); // ... .0.0
+    QCOMPARE(f.u32(16), 0x00010000u); // product version 1.0 ...
+    QCOMPARE(f.u32(20), 0x00000000u); // ... .0.0
+    QCOMPARE(f.u32(28) & f.u32(24), 0u); // no debug, pre-release or patched flags
+    QCOMPARE(f.u32(36), 1u); // an application
 }
 
 void VersionRecordTest::stringTable()
 {
-    QCOMPARE(keys(root_), QStringList({ QStringLiteral("StringFileInfo"), QStringLiteral("VarFileInfo") }));
+    QCOMPARE(keys(root_), QStringList({QStringLiteral("StringFileInfo"), QStringLiteral("VarFileInfo")}));
     const Node *info = child(root_, QStringLiteral("StringFileInfo"));
-    QCOMPARE(keys(*info), QStringList({ QStringLiteral("040904B0") }));
+    QCOMPARE(keys(*info), QStringList({QStringLiteral("040904B0")}));
 
     QStringList entries;
     for (const Node &s : info->children.front().children)
@@ -336,7 +343,7 @@ void VersionRecordTest::translation()
 {
     const Node *var = child(root_, QStringLiteral("VarFileInfo"));
     QVERIFY(var);
-    QCOMPARE(keys(*var), QStringList({ QStringLiteral("Translation") }));
+    QCOMPARE(keys(*var), QStringList({QStringLiteral("Translation")}));
     const Node &t = var->children.front();
     QCOMPARE(t.type, 0u);
     QVERIFY(t.children.isEmpty());

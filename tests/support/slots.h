@@ -47,9 +47,9 @@ inline SlotText wordsText(std::span<const std::u16string_view> words, std::size_
 inline SlotText draftText(std::size_t length, std::uint32_t seed)
 {
     static constexpr std::u16string_view words[] = {
-        u"Ciao", u"a", u"tutti", u"domani", u"alle", u"otto", u"ci", u"vediamo", u"davanti",
-        u"al", u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per", u"il",
-        u"messaggio", u"di", u"ieri,", u"va", u"bene.", u"Marco", u"porta", u"anche", u"Giulia"};
+        u"Ciao", u"a",      u"tutti",  u"domani",      u"alle",   u"otto",  u"ci",    u"vediamo", u"davanti",
+        u"al",   u"cinema", u"\u00e8", u"perch\u00e9", u"grazie", u"mille", u"per",   u"il",      u"messaggio",
+        u"di",   u"ieri,",  u"va",     u"bene.",       u"Marco",  u"porta", u"anche", u"Giulia"};
     return wordsText(words, length, seed, 16);
 }
 
@@ -72,14 +72,35 @@ inline SlotText ucs2DraftText(std::size_t length, std::uint32_t seed)
 // the same text; no surrogate pair is cut.
 inline SlotText mixedScriptText(std::size_t length, std::uint32_t seed)
 {
-    static constexpr std::u16string_view words[] = {
-        u"Ciao", u"domani", u"\u201cvediamo\u201d", u"perch\u00e9", u"\u00c8", u"l\u2019una\u2026",
-        u"8\u201310", u"\u2014", u"a\u00a0b", u"\u05e9\u05dc\u05d5\u05dd", u"\u05ea\u05d5\u05d3\u05d4",
-        u"\u0645\u0631\u062d\u0628\u0627", u"\u0634\u0643\u0631\u0627", u"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645",
-        u"\u03b3\u03b5\u03b9\u03ac", u"\u043f\u0440\u0438\u0432\u0435\u0442", u"\u0440\u0430\u0440\u0430",
-        u"\u4f60\u597d", u"caf\u0065\u0301", u"n\u0303a\u0308o", u"\U0001F600", u"\U0001F44D\U0001F3FD",
-        u"\U0001F1EE\U0001F1F9", u"\U0001F468\u200d\U0001F469\u200d\U0001F467", u"grazie", u"mille",
-        u"Marco", u"al", u"cinema"};
+    static constexpr std::u16string_view words[] = {u"Ciao",
+                                                    u"domani",
+                                                    u"\u201cvediamo\u201d",
+                                                    u"perch\u00e9",
+                                                    u"\u00c8",
+                                                    u"l\u2019una\u2026",
+                                                    u"8\u201310",
+                                                    u"\u2014",
+                                                    u"a\u00a0b",
+                                                    u"\u05e9\u05dc\u05d5\u05dd",
+                                                    u"\u05ea\u05d5\u05d3\u05d4",
+                                                    u"\u0645\u0631\u062d\u0628\u0627",
+                                                    u"\u0634\u0643\u0631\u0627",
+                                                    u"\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645",
+                                                    u"\u03b3\u03b5\u03b9\u03ac",
+                                                    u"\u043f\u0440\u0438\u0432\u0435\u0442",
+                                                    u"\u0440\u0430\u0440\u0430",
+                                                    u"\u4f60\u597d",
+                                                    u"caf\u0065\u0301",
+                                                    u"n\u0303a\u0308o",
+                                                    u"\U0001F600",
+                                                    u"\U0001F44D\U0001F3FD",
+                                                    u"\U0001F1EE\U0001F1F9",
+                                                    u"\U0001F468\u200d\U0001F469\u200d\U0001F467",
+                                                    u"grazie",
+                                                    u"mille",
+                                                    u"Marco",
+                                                    u"al",
+                                                    u"cinema"};
     return wordsText(words, length, seed, 24);
 }
 

@@ -14,12 +14,15 @@
 
 namespace velmora::test {
 
-inline bool isSplitPoint(char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; }
+inline bool isSplitPoint(char16_t c)
+{
+    return c == u' ' || c == u'\r' || c == u'\n';
+}
 
 inline bool partsPair(std::u16string_view text, std::size_t at)
 {
-    return at > 0 && at < text.size() && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF && text[at] >= 0xDC00
-        && text[at] <= 0xDFFF;
+    return at > 0 && at < text.size() && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF && text[at] >= 0xDC00 &&
+        text[at] <= 0xDFFF;
 }
 
 // Empty when `pieces` are what the split must give for `text` and `limit`, else what is wrong.

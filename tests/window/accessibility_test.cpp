@@ -15,8 +15,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -115,8 +115,9 @@ void AccessibilityTest::bandChangesOfTheSlotBeingEdited()
     slot(2)->setFocus();
     maximum()->setFocus();
     replaceAll(maximum(), QStringLiteral("180"));
-    QCOMPARE(heardNow(), (QStringList{"Oltre il massimo di 1: 149 caratteri di troppo.",
-                                      "Entro il massimo di 180: ancora 30 caratteri."}));
+    QCOMPARE(heardNow(),
+             (QStringList{"Oltre il massimo di 1: 149 caratteri di troppo.",
+                          "Entro il massimo di 180: ancora 30 caratteri."}));
 }
 
 void AccessibilityTest::commandsSayWhatTheyChanged()
@@ -267,11 +268,10 @@ void AccessibilityTest::attributedTextReadsAsQtsOwn()
              {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
               QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
             const QByteArray what = where + " by boundary " + QByteArray::number(boundary);
-            using Read = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *, int *)
-                const;
-            for (const Read read : {&QAccessibleTextInterface::textBeforeOffset,
-                                    &QAccessibleTextInterface::textAtOffset,
-                                    &QAccessibleTextInterface::textAfterOffset}) {
+            using Read = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *, int *) const;
+            for (const Read read :
+                 {&QAccessibleTextInterface::textBeforeOffset, &QAccessibleTextInterface::textAtOffset,
+                  &QAccessibleTextInterface::textAfterOffset}) {
                 QCOMPARE((mine.*read)(offset, boundary, &start, &end),
                          (own.*read)(offset, boundary, &ownStart, &ownEnd));
                 QVERIFY2(start == ownStart && end == ownEnd, what);

@@ -72,16 +72,15 @@ void CaptionFitTest::madeUpFills_data()
     QTest::newRow("fits at the font's own size") << points(7) << proportional << 1;
     QTest::newRow("fits half a point down") << points(7.5) << proportional << 2;
     QTest::newRow("in pixels") << pixels(14) << TightestFill([](const QFont &f) { return sizeOf(f) / 11.5; }) << 3;
-    QTest::newRow("off the half-point grid") << points(10.3)
-                                             << TightestFill([](const QFont &f) { return sizeOf(f) / 7.9; }) << 3;
+    QTest::newRow("off the half-point grid")
+        << points(10.3) << TightestFill([](const QFont &f) { return sizeOf(f) / 7.9; }) << 3;
     // Hinting rounds small sizes up: the foretold size is clipped, and the search walks down.
     QTest::newRow("wider than in proportion at small sizes")
-        << points(12) << TightestFill([](const QFont &f) { return sizeOf(f) / 8.0 + (sizeOf(f) < 9 ? 0.2 : 0); })
-        << 5;
+        << points(12) << TightestFill([](const QFont &f) { return sizeOf(f) / 8.0 + (sizeOf(f) < 9 ? 0.2 : 0); }) << 5;
     QTest::newRow("narrower than in proportion at small sizes")
         << points(12) << TightestFill([](const QFont &f) { return std::pow(sizeOf(f) / 8.0, 2); }) << 7;
-    QTest::newRow("nothing fits: the smallest size") << points(9) << TightestFill([](const QFont &) { return 3.0; })
-                                                     << 3;
+    QTest::newRow("nothing fits: the smallest size")
+        << points(9) << TightestFill([](const QFont &) { return 3.0; }) << 3;
     QTest::newRow("no room at all: the smallest size")
         << points(9) << TightestFill([](const QFont &) { return qInf(); }) << 3;
     QTest::newRow("already the smallest size, clipped") << points(6) << proportional << 1;
@@ -133,8 +132,9 @@ void CaptionFitTest::windowCaptions()
     for (const QWidget *control : controls)
         names << control->objectName();
     names.sort();
-    QCOMPARE(names, (QStringList{"Command1", "Command2", "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)", "Label2",
-                                 "Label3", "Label4", "Label5", "Label6", "Text2"}));
+    QCOMPARE(names,
+             (QStringList{"Command1", "Command2", "Label1(0)", "Label1(1)", "Label1(2)", "Label1(3)", "Label2",
+                          "Label3", "Label4", "Label5", "Label6", "Text2"}));
     auto *command1 = form.findChild<QPushButton *>(QStringLiteral("Command1"));
     QVERIFY(command1);
     const TightestFill tightest = [&](const QFont &f) { return captionfit::tightestFill(controls, QFontMetrics(f)); };
@@ -196,8 +196,8 @@ void CaptionFitTest::countFitter()
         const captionfit::CountText fitted = fitter.fit(&box, font, digits);
         QVERIFY2(fitted.text == searched.text && fitted.size == searched.size,
                  qPrintable(QStringLiteral("%1 in %2 pixels: '%3' at %4, the search '%5' at %6")
-                                .arg(digits, QString::number(room), fitted.text, describe(fitted.size),
-                                     searched.text, describe(searched.size))));
+                                .arg(digits, QString::number(room), fitted.text, describe(fitted.size), searched.text,
+                                     describe(searched.size))));
     }
 }
 

@@ -84,20 +84,28 @@ void CaretTest::commandUndoRedo_data()
     const QString noDoubles = QStringLiteral("Command2");
     const QString swap = QStringLiteral("Sostituisci");
 
-    QTest::newRow("Refresh, caret at the start") << refresh << "|  uno\ndue tre" << "|uno  due tre";
+    QTest::newRow("Refresh, caret at the start") << refresh << "|  uno\ndue tre"
+                                                 << "|uno  due tre";
     QTest::newRow("Refresh, caret in a later line") << refresh << "  uno\ndue |tre\nquattro  "
                                                     << "uno  due |tre  quattro";
-    QTest::newRow("Refresh, caret at the start of a line") << refresh << "uno\n|due" << "uno  |due";
-    QTest::newRow("Refresh, caret at the end") << refresh << "uno\ndue  |" << "uno  due|";
-    QTest::newRow("Refresh, selection over a line break") << refresh << "u[no\ndu]e" << "u[no  du]e";
+    QTest::newRow("Refresh, caret at the start of a line") << refresh << "uno\n|due"
+                                                           << "uno  |due";
+    QTest::newRow("Refresh, caret at the end") << refresh << "uno\ndue  |"
+                                               << "uno  due|";
+    QTest::newRow("Refresh, selection over a line break") << refresh << "u[no\ndu]e"
+                                                          << "u[no  du]e";
     QTest::newRow("Refresh, caret on the last of many lines")
         << refresh << "  " + lines(80, QStringLiteral("riga")) + "fi|ne"
         << QString(lines(80, QStringLiteral("riga"))).replace(u'\n', QStringLiteral("  ")) + "fi|ne";
 
-    QTest::newRow("No spazi doppi, caret after a run") << noDoubles << "uno    |due" << "uno |due";
-    QTest::newRow("No spazi doppi, caret inside a run") << noDoubles << "uno  | due" << "uno |due";
-    QTest::newRow("No spazi doppi, caret before a run") << noDoubles << "uno|   due" << "uno| due";
-    QTest::newRow("No spazi doppi, selection") << noDoubles << "[uno   due]  tre" << "[uno due] tre";
+    QTest::newRow("No spazi doppi, caret after a run") << noDoubles << "uno    |due"
+                                                       << "uno |due";
+    QTest::newRow("No spazi doppi, caret inside a run") << noDoubles << "uno  | due"
+                                                        << "uno |due";
+    QTest::newRow("No spazi doppi, caret before a run") << noDoubles << "uno|   due"
+                                                        << "uno| due";
+    QTest::newRow("No spazi doppi, selection") << noDoubles << "[uno   due]  tre"
+                                               << "[uno due] tre";
     QTest::newRow("No spazi doppi, caret far down")
         << noDoubles << lines(80, QStringLiteral("a  b")) + "c  |d" << lines(80, QStringLiteral("a b")) + "c |d";
 
@@ -106,8 +114,7 @@ void CaretTest::commandUndoRedo_data()
     QTest::newRow("Sostituisci, caret right after a capital") << swap << QStringLiteral("\u00C8|bello") << "E'|bello";
     QTest::newRow("Sostituisci, selection over swapped quotes")
         << swap << QStringLiteral("[\u201Cc\u201D]") << "[\"c\"]";
-    QTest::newRow("Sostituisci, caret after a character that goes")
-        << swap << QStringLiteral("a\u200B|b") << "a|b";
+    QTest::newRow("Sostituisci, caret after a character that goes") << swap << QStringLiteral("a\u200B|b") << "a|b";
     QTest::newRow("Sostituisci, caret past a special space") << swap << QStringLiteral("a\u00A0b|c") << "a b|c";
 }
 

@@ -129,18 +129,17 @@ void Form1CommandsTest::commandIsOneUndoStep_data()
         << "Command1" << multiLine << QStringLiteral("Ciao  a  tutti") << 2;
     QTest::newRow("No spazi doppi, multi-line, both assignments change it")
         << "Command2" << multiLine << QStringLiteral("Ciao\r\na tutti") << 2;
-    QTest::newRow("Refresh, only the end blanks go") << "Command1" << QStringLiteral("  Ciao a tutti ")
-                                                     << QStringLiteral("Ciao a tutti") << 1;
+    QTest::newRow("Refresh, only the end blanks go")
+        << "Command1" << QStringLiteral("  Ciao a tutti ") << QStringLiteral("Ciao a tutti") << 1;
     QTest::newRow("No spazi doppi, nothing to trim")
         << "Command2" << QStringLiteral("Ciao  a tutti") << QStringLiteral("Ciao a tutti") << 1;
     const QString lines = QStringLiteral("abc \r\n").repeated(40);
-    QTest::newRow("Refresh, blinking before and after") << "Command1" << QStringLiteral("  ") + lines
-                                                        << QString(lines).replace(u'\r', u' ').replace(u'\n', u' ')
-                                                        << 2;
+    QTest::newRow("Refresh, blinking before and after")
+        << "Command1" << QStringLiteral("  ") + lines << QString(lines).replace(u'\r', u' ').replace(u'\n', u' ') << 2;
     QTest::newRow("No spazi doppi, blanks only") << "Command2" << QStringLiteral("     ") << QString() << 1;
     QTest::newRow("Refresh, blanks only") << "Command1" << QStringLiteral("   ") << QString() << 1;
-    QTest::newRow("Refresh, nothing to change") << "Command1" << QStringLiteral("Ciao a tutti")
-                                                << QStringLiteral("Ciao a tutti") << 0;
+    QTest::newRow("Refresh, nothing to change")
+        << "Command1" << QStringLiteral("Ciao a tutti") << QStringLiteral("Ciao a tutti") << 0;
     QTest::newRow("No spazi doppi, multi-line with nothing to change")
         << "Command2" << QStringLiteral("Ciao\r\na tutti") << QStringLiteral("Ciao\r\na tutti") << 0;
     QTest::newRow("No spazi doppi, empty") << "Command2" << QString() << QString() << 0;
@@ -222,22 +221,22 @@ void Form1CommandsTest::typedThenCleaned_data()
 
     QTest::newRow("a no-break space is no blank")
         << replacing(QStringLiteral("a\u00a0 b")) << "Command2" << QStringLiteral("a\u00a0 b");
-    QTest::newRow("Enter is a line break")
-        << [] {
-               QTestEventList keys = replacing(QStringLiteral("a"));
-               keys.addKeyClick(Qt::Key_Return);
-               keys.addKeyClicks(QStringLiteral("b"));
-               return keys;
-           }()
-        << "Command1" << "a  b";
-    QTest::newRow("Shift+Enter is a line break")
-        << [] {
-               QTestEventList keys = replacing(QStringLiteral("a"));
-               keys.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
-               keys.addKeyClicks(QStringLiteral("b"));
-               return keys;
-           }()
-        << "Command1" << "a  b";
+    QTest::newRow("Enter is a line break") <<
+        [] {
+            QTestEventList keys = replacing(QStringLiteral("a"));
+            keys.addKeyClick(Qt::Key_Return);
+            keys.addKeyClicks(QStringLiteral("b"));
+            return keys;
+        }() << "Command1"
+                                           << "a  b";
+    QTest::newRow("Shift+Enter is a line break") <<
+        [] {
+            QTestEventList keys = replacing(QStringLiteral("a"));
+            keys.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
+            keys.addKeyClicks(QStringLiteral("b"));
+            return keys;
+        }() << "Command1"
+                                                 << "a  b";
     QTest::newRow("only the end blanks go")
         << replacing(QStringLiteral("  Ciao a tutti   ")) << "Command1" << QStringLiteral("Ciao a tutti");
     QTest::newRow("end blanks, then the runs inside")

@@ -117,8 +117,8 @@ void Form1CountingTest::entering_data()
     typed("emptying slot 2", 2, replacing(QString()), QString(), 0, velmora::Green, false);
     QTestEventList nbsp = atEnd();
     nbsp.addKeyClicks(QStringLiteral("\u00a0"));
-    typed("a typed no-break space counts 1", 1, nbsp, startupText(1) + QStringLiteral("\u00a0"), 143,
-          velmora::Yellow, false);
+    typed("a typed no-break space counts 1", 1, nbsp, startupText(1) + QStringLiteral("\u00a0"), 143, velmora::Yellow,
+          false);
 
     const QString lines = QStringLiteral("Ciao\r\na tutti");
     pasted("CR LF", lines, lines, velmora::Green);
@@ -179,10 +179,22 @@ void Form1CountingTest::lineSeparatorsCounted()
         edit->setTextCursor(cursor);
     };
     const std::pair<const char *, std::function<void()>> steps[]{
-        {"three typed", [&] { caretAt(5); keys(Qt::Key_Return, Qt::ShiftModifier, 3); }},
-        {"a block split between them", [&] { caretAt(6); keys(Qt::Key_Return); }},
+        {"three typed",
+         [&] {
+             caretAt(5);
+             keys(Qt::Key_Return, Qt::ShiftModifier, 3);
+         }},
+        {"a block split between them",
+         [&] {
+             caretAt(6);
+             keys(Qt::Key_Return);
+         }},
         {"merged again", [&] { keys(Qt::Key_Backspace); }},
-        {"two deleted", [&] { caretAt(4); keys(Qt::Key_Delete, Qt::NoModifier, 2); }},
+        {"two deleted",
+         [&] {
+             caretAt(4);
+             keys(Qt::Key_Delete, Qt::NoModifier, 2);
+         }},
         {"cut across a block break",
          [&] {
              caretAt(3);
@@ -192,7 +204,8 @@ void Form1CountingTest::lineSeparatorsCounted()
          }},
         {"undone", [&] { keys(Qt::Key_Z, Qt::ControlModifier, 4); }},
         {"redone", [&] { keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, 2); }},
-        {"pasted", [&] {
+        {"pasted",
+         [&] {
              QGuiApplication::clipboard()->setText(QStringLiteral("a\u2028b\u2028\u2028c\nd\u2028"));
              keys(Qt::Key_V, Qt::ControlModifier);
          }},
@@ -215,8 +228,9 @@ void Form1CountingTest::lineSeparatorsCounted()
     for (const auto &[step, run] : steps) {
         run();
         const QString holds = QString::number(held(edit).size());
-        QVERIFY2(countOf(1) == holds, qPrintable(QStringLiteral("%1: counted %2, holds %3")
-                                                     .arg(QString::fromLatin1(step), countOf(1), holds)));
+        QVERIFY2(
+            countOf(1) == holds,
+            qPrintable(QStringLiteral("%1: counted %2, holds %3").arg(QString::fromLatin1(step), countOf(1), holds)));
     }
     QCOMPARE(countOf(1), QStringLiteral("0"));
 }
@@ -235,8 +249,7 @@ void Form1CountingTest::maximumField_data()
 
     QTest::newRow("20") << "20" << QList<QColor>{red, red, red, red} << all;
     QTest::newRow("200") << "200" << QList<QColor>{green, green, green, green} << none;
-    QTest::newRow("170 takes slot 3 under the maximum")
-        << "170" << QList<QColor>{yellow, yellow, yellow, red} << none;
+    QTest::newRow("170 takes slot 3 under the maximum") << "170" << QList<QColor>{yellow, yellow, yellow, red} << none;
     QTest::newRow("emptied") << "" << QList<QColor>{red, red, red, red} << all;
     QTest::newRow("letters") << "abc" << QList<QColor>{red, red, red, red} << all;
     QTest::newRow("a number and a word") << "170 car" << QList<QColor>{yellow, yellow, yellow, red} << none;

@@ -1,8 +1,8 @@
 // Form1's window and controls as laid out, their captions under several desktop fonts, a dark
 // palette, and Qt's own texts in Italian.
+#include "window/app/translation.h"
 #include "window/form1.h"
 #include "window_test_support.h"
-#include "window/app/translation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,8 +79,7 @@ void Form1LayoutTest::controls_data()
     QTest::newRow("Text2") << "Text2" << twips(4920, 120, 735, 285) << "160";
     for (int i = 0; i < 4; ++i) {
         const int top = 480 + 840 * i;
-        QTest::addRow("Label%d", 3 + i) << QStringLiteral("Label%1").arg(3 + i) << twips(0, top, 495, 255)
-                                        << "Car.";
+        QTest::addRow("Label%d", 3 + i) << QStringLiteral("Label%1").arg(3 + i) << twips(0, top, 495, 255) << "Car.";
         QTest::addRow("Label1(%d), filled by Form_Load", i)
             << QStringLiteral("Label1(%1)").arg(i) << twips(0, top + 360, 495, 285)
             << QString::number(StartupCounts[i]);

@@ -3,8 +3,8 @@
 // finds no dictionary marks nothing.
 #include "window/form1.h"
 #include "window/message/messagearea.h"
-#include "window/spelling/slotspelling.h"
 #include "window/spelling/dictionaries.h"
+#include "window/spelling/slotspelling.h"
 #include "window/spelling/spellchecker.h"
 #include "window_test_support.h"
 

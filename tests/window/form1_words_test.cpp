@@ -48,8 +48,9 @@ void Form1WordsTest::smsToolTip()
         QCOMPARE(heard(countBox(i), QAccessible::Name),
                  QStringLiteral("Caratteri del messaggio %1: %2").arg(i + 1).arg(StartupCounts[i]));
     }
-    QCOMPARE(tipOf(countBox(0)), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
-                                                    "1 SMS (GSM 7 bit), ancora 10 caratteri"));
+    QCOMPARE(tipOf(countBox(0)),
+             QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
+                            "1 SMS (GSM 7 bit), ancora 10 caratteri"));
 
     QVERIFY(showForm());
     slot(0)->setFocus();
@@ -115,9 +116,10 @@ void Form1WordsTest::countInWords_data()
     QTest::addColumn<QString>("description");
 
     const auto gsm = [](const char *band, int room) {
-        return QString::fromUtf8(band) + QStringLiteral("\n1 SMS (GSM 7 bit), ancora %1 %2")
-                                             .arg(room)
-                                             .arg(room == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
+        return QString::fromUtf8(band) +
+            QStringLiteral("\n1 SMS (GSM 7 bit), ancora %1 %2")
+                .arg(room)
+                .arg(room == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri"));
     };
     QTest::newRow("130: green") << "160" << 130 << gsm("Entro il massimo di 160: ancora 30 caratteri.", 30);
     QTest::newRow("131: yellow") << "160" << 131 << gsm("Vicino al massimo di 160: ancora 29 caratteri.", 29);
@@ -130,9 +132,10 @@ void Form1WordsTest::countInWords_data()
         << "160" << 161
         << "Oltre il massimo di 160: 1 carattere di troppo.\n2 SMS (GSM 7 bit), ancora 145 caratteri\n"
            "Parte 2 da «aaaaaaaa»\nCon 1 carattere in meno alla fine: 1 SMS";
-    QTest::newRow("166: six over") << "160" << 166
-                                   << "Oltre il massimo di 160: 6 caratteri di troppo.\n2 SMS (GSM 7 bit), ancora 140 caratteri\n"
-                                      "Parte 2 da «aaaaaaaaaaaa»\nCon 6 caratteri in meno alla fine: 1 SMS";
+    QTest::newRow("166: six over")
+        << "160" << 166
+        << "Oltre il massimo di 160: 6 caratteri di troppo.\n2 SMS (GSM 7 bit), ancora 140 caratteri\n"
+           "Parte 2 da «aaaaaaaaaaaa»\nCon 6 caratteri in meno alla fine: 1 SMS";
     QTest::newRow("maximum -5, an empty slot over it")
         << "-5" << 0 << "Oltre il massimo di -5: 5 caratteri di troppo.\nMessaggio vuoto";
 }
@@ -160,10 +163,9 @@ void Form1WordsTest::maximumRewordsEveryCount()
 {
     replacing(QStringLiteral("170")).simulate(maximum());
 
-    const QStringList bands{"Vicino al massimo di 170: ancora 20 caratteri.",
-                            "Vicino al massimo di 170: ancora 28 caratteri.",
-                            "Vicino al massimo di 170: ancora 20 caratteri.",
-                            "Quasi al massimo di 170: ancora 4 caratteri."};
+    const QStringList bands{
+        "Vicino al massimo di 170: ancora 20 caratteri.", "Vicino al massimo di 170: ancora 28 caratteri.",
+        "Vicino al massimo di 170: ancora 20 caratteri.", "Quasi al massimo di 170: ancora 4 caratteri."};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(heard(countBox(i), QAccessible::Description).section(u'\n', 0, 0), bands[i]);
         QCOMPARE(heard(slot(i), QAccessible::Description), slotWords(StartupCounts[i], bands[i]));

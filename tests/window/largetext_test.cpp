@@ -96,8 +96,7 @@ void LargeTextTest::pasteMillion_data()
     QTest::newRow("10,000 lines ending in LF, each held as CR LF")
         << filled(QString(99, u'b') + u'\n', Million) << Million + 10'000;
     QTest::newRow("one line without a break") << filled(QStringLiteral("parola "), Million) << Million;
-    QTest::newRow("surrogate pairs count 2 each")
-        << filled(QStringLiteral("\U0001F600"), Million) << Million;
+    QTest::newRow("surrogate pairs count 2 each") << filled(QStringLiteral("\U0001F600"), Million) << Million;
 }
 
 void LargeTextTest::pasteMillion()
@@ -312,11 +311,23 @@ void LargeTextTest::onlyEditsChangeText_data()
     });
     QTest::newRow("moving, selecting and copying in every slot") << Action([](LargeTextTest &t) {
         const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[]{
-            {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_End, Qt::ControlModifier}, {Qt::Key_PageUp, {}},
-            {Qt::Key_PageDown, {}}, {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Up, Qt::ShiftModifier},
-            {Qt::Key_C, Qt::ControlModifier}, {Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Insert, Qt::ControlModifier},
-            {Qt::Key_Escape, {}}, {Qt::Key_Insert, {}}, {Qt::Key_F1, {}}, {Qt::Key_F10, {}}, {Qt::Key_Right, {}},
-            {Qt::Key_Shift, {}}, {Qt::Key_Control, {}}, {Qt::Key_Alt, {}},
+            {Qt::Key_Home, Qt::ControlModifier},
+            {Qt::Key_End, Qt::ControlModifier},
+            {Qt::Key_PageUp, {}},
+            {Qt::Key_PageDown, {}},
+            {Qt::Key_Left, Qt::ShiftModifier},
+            {Qt::Key_Up, Qt::ShiftModifier},
+            {Qt::Key_C, Qt::ControlModifier},
+            {Qt::Key_A, Qt::ControlModifier},
+            {Qt::Key_Insert, Qt::ControlModifier},
+            {Qt::Key_Escape, {}},
+            {Qt::Key_Insert, {}},
+            {Qt::Key_F1, {}},
+            {Qt::Key_F10, {}},
+            {Qt::Key_Right, {}},
+            {Qt::Key_Shift, {}},
+            {Qt::Key_Control, {}},
+            {Qt::Key_Alt, {}},
         };
         for (int i = 0; i < 4; ++i) {
             t.slot(i)->setFocus();

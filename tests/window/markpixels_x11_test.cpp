@@ -4,13 +4,13 @@
 // (every glyph keeps its coverage, a colour emoji its colours); the caret shows at every
 // position of a marked text; a part's badge shows whole beside the line where its part begins.
 // The fonts are those of a private fontconfig (Liberation Sans, DejaVu Sans, Noto Color Emoji).
-#include "window/message/messagearea.h"
 #include "window/marks/partmarks.h"
-#include "window/spelling/slotspelling.h"
+#include "window/marks/spellingmarks.h"
+#include "window/message/messagearea.h"
 #include "window/spelling/dictionaries.h"
+#include "window/spelling/slotspelling.h"
 #include "window/spelling/spellchecker.h"
 #include "window/spelling/spellingentries.h"
-#include "window/marks/spellingmarks.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -63,7 +63,8 @@ Difference compare(const QImage &on, const QImage &off, const QImage &marks, con
             const auto b = rgb(off.pixel(x, y));
             // The marks over the base.
             const auto blend = [alpha](int mark, int under) { return qRound(mark * alpha + under * (1 - alpha)); };
-            const QRgb over = qRgb(blend(qRed(m), base.red()), blend(qGreen(m), base.green()), blend(qBlue(m), base.blue()));
+            const QRgb over =
+                qRgb(blend(qRed(m), base.red()), blend(qGreen(m), base.green()), blend(qBlue(m), base.blue()));
             const auto c = rgb(over);
             const auto g = rgb(base.rgb());
             std::array<double, 3> d{};
@@ -84,8 +85,9 @@ Difference compare(const QImage &on, const QImage &off, const QImage &marks, con
                 continue;
             }
             const double k = (d[0] * mark[0] + d[1] * mark[1] + d[2] * mark[2]) /
-                             (mark[0] * mark[0] + mark[1] * mark[1] + mark[2] * mark[2]);
-            const double residual = std::abs(d[0] - k * mark[0]) + std::abs(d[1] - k * mark[1]) + std::abs(d[2] - k * mark[2]);
+                (mark[0] * mark[0] + mark[1] * mark[1] + mark[2] * mark[2]);
+            const double residual =
+                std::abs(d[0] - k * mark[0]) + std::abs(d[1] - k * mark[1]) + std::abs(d[2] - k * mark[2]);
             if (residual > 30 + 0.1 * marked || k < -0.08 || k > 1.08) {
                 ++difference.notUnder;
                 note(x, y);
@@ -180,7 +182,8 @@ void addTexts()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("scroll");
-    const QString mixed = QStringLiteral("Caff\u00e8 \u201cpronto\u201d \U0001F600\U0001F389 \u0645\u0631\u062d\u0628\u0627 e\u0301 ");
+    const QString mixed =
+        QStringLiteral("Caff\u00e8 \u201cpronto\u201d \U0001F600\U0001F389 \u0645\u0631\u062d\u0628\u0627 e\u0301 ");
     const struct {
         const char *name;
         QString text;
@@ -189,18 +192,22 @@ void addTexts()
         {"È", QStringLiteral("ab\u00c8cd"), 0},
         {"curly quotes", QStringLiteral("\u201cciao\u201d e \u2018no\u2019"), 0},
         {"emoji pairs", QStringLiteral("\U0001F600\U0001F389 e \U0001F389\U0001F600"), 0},
-        {"skin tones and flags", QStringLiteral("\U0001F44D\U0001F3FD\U0001F44B\U0001F3FF \U0001F1EE\U0001F1F9\U0001F1EB\U0001F1F7"), 0},
+        {"skin tones and flags",
+         QStringLiteral("\U0001F44D\U0001F3FD\U0001F44B\U0001F3FF \U0001F1EE\U0001F1F9\U0001F1EB\U0001F1F7"), 0},
         {"a ZWJ family", QStringLiteral("a\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466b"), 0},
         {"Arabic", QStringLiteral("\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645"), 0},
         {"combining marks", QStringLiteral("e\u0301a\u0308o\u0303 ok"), 0},
         {"a part mid-word", repeatedTo(QStringLiteral("ciao "), 151) + QStringLiteral("parolona fine"), 0},
-        {"a Unicode part mid-word", QStringLiteral("\u00c8") + repeatedTo(QStringLiteral("casa "), 64) + QStringLiteral("parolona"), 0},
-        {"a part inside joined Arabic", repeatedTo(QStringLiteral("\u0645\u0631\u062d\u0628\u0627\u0628\u0627\u0644\u0639 "), 90), 0},
+        {"a Unicode part mid-word",
+         QStringLiteral("\u00c8") + repeatedTo(QStringLiteral("casa "), 64) + QStringLiteral("parolona"), 0},
+        {"a part inside joined Arabic",
+         repeatedTo(QStringLiteral("\u0645\u0631\u062d\u0628\u0627\u0628\u0627\u0644\u0639 "), 90), 0},
         {"a part at a line's start", QString(152, u'x') + QStringLiteral("\nseconda riga"), 0},
         {"mixed, at the top", repeatedTo(mixed, 600), 0},
         {"mixed, in the middle", repeatedTo(mixed, 600), 1},
         {"mixed, at the bottom", repeatedTo(mixed, 600), 2},
-        {"misspelled words among marked ones", QStringLiteral("Domani alle otot, perch\u00e8 propio \u201cdaccordo\u201d \U0001F600"), 0},
+        {"misspelled words among marked ones",
+         QStringLiteral("Domani alle otot, perch\u00e8 propio \u201cdaccordo\u201d \U0001F600"), 0},
     };
     for (const auto &row : texts) {
         for (const bool dark : {false, true}) {
@@ -236,13 +243,15 @@ void MarkPixelsTest::marksUnderTheText()
             marked += qAlpha(marks.pixel(x, y)) != 0;
     }
     QVERIFY2(marked > 8, "no mark drawn");
-    const Difference difference = compare(on, off, marks.convertToFormat(QImage::Format_ARGB32), area_->palette().color(QPalette::Base));
+    const Difference difference =
+        compare(on, off, marks.convertToFormat(QImage::Format_ARGB32), area_->palette().color(QPalette::Base));
     QVERIFY2(difference.outside == 0 && difference.notUnder == 0,
-             qPrintable(QStringLiteral("%1 pixels changed outside the marks, %2 not as the text over them, the first at %3,%4")
-                            .arg(difference.outside)
-                            .arg(difference.notUnder)
-                            .arg(difference.first.x())
-                            .arg(difference.first.y())));
+             qPrintable(
+                 QStringLiteral("%1 pixels changed outside the marks, %2 not as the text over them, the first at %3,%4")
+                     .arg(difference.outside)
+                     .arg(difference.notUnder)
+                     .arg(difference.first.x())
+                     .arg(difference.first.y())));
 
     // Beside the text, only whole badges, each level with a line where a part begins.
     QWidget *strip = area_->findChild<QWidget *>(QStringLiteral("PartNumbers"));
@@ -268,7 +277,8 @@ void MarkPixelsTest::marksUnderTheText()
             continue;
         const QRect badge(0, from, numbers.width(), y - from);
         from = -1;
-        QVERIFY2(badge.height() * 2 >= lines.front().height(), qPrintable(QStringLiteral("a sliver at %1").arg(badge.top())));
+        QVERIFY2(badge.height() * 2 >= lines.front().height(),
+                 qPrintable(QStringLiteral("a sliver at %1").arg(badge.top())));
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&badge](const QRect &line) { return line.adjusted(0, -1, 0, 1).contains(badge); }),
                  qPrintable(QStringLiteral("a badge at %1 beside no part's start").arg(badge.top())));
@@ -309,8 +319,9 @@ void MarkPixelsTest::caretAtEveryPosition()
                 for (int x = 0; x < shown.width(); ++x)
                     changed += shown.pixel(x, y) != hidden.pixel(x, y);
             }
-            QVERIFY2(changed >= caret.height() * ratio * 0.8,
-                     qPrintable(QStringLiteral("the caret at %1 changes %2 pixels").arg(cursor.position()).arg(changed)));
+            QVERIFY2(
+                changed >= caret.height() * ratio * 0.8,
+                qPrintable(QStringLiteral("the caret at %1 changes %2 pixels").arg(cursor.position()).arg(changed)));
             ++positions;
         }
         if (cursor.position() >= last || !cursor.movePosition(QTextCursor::NextCharacter))

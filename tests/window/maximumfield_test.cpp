@@ -118,7 +118,8 @@ void MaximumFieldTest::ownKeys_data()
     QTest::newRow("a paste of text") << "42" << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << ""
                                      << "42";
     QTest::newRow("a paste of nothing keeps the selection")
-        << "" << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << "" << "160";
+        << "" << int(Qt::Key_V) << Qt::KeyboardModifiers(Qt::ControlModifier) << ""
+        << "160";
     QTest::newRow("Ctrl+Y redoes") << "" << int(Qt::Key_Y) << Qt::KeyboardModifiers(Qt::ControlModifier) << ""
                                    << "1";
 }

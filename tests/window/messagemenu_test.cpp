@@ -1,11 +1,11 @@
 // The slot menu's "Copia il messaggio" and "Dividi nei messaggi seguenti" in the real window:
 // when each is offered, what the copy puts on the clipboard and leaves alone, and what the
 // split does to the slots, their counts, marks and undo histories.
+#include "window/app/translation.h"
 #include "window/form1.h"
+#include "window/marks/nongsmmarks.h"
 #include "window/message/messagearea.h"
 #include "window/message/messagemenu.h"
-#include "window/marks/nongsmmarks.h"
-#include "window/app/translation.h"
 #include "window_test_support.h"
 
 #include "logic/startup.h"
@@ -141,21 +141,19 @@ void MessageMenuTest::entries_data()
     QTest::newRow("a start-up text, within the maximum") << startup << "160" << 0 << true << SplitEntry << false;
     QTest::newRow("an empty slot") << QStringList{"x", "", "", ""} << "160" << 1 << false << SplitEntry << false;
     QTest::newRow("over, the next slot holds text")
-        << QStringList{"aaa bbb", "x", "", ""} << "3" << 0 << true
-        << "Dividi (serve 1 messaggio vuoto dopo)" << false;
+        << QStringList{"aaa bbb", "x", "", ""} << "3" << 0 << true << "Dividi (serve 1 messaggio vuoto dopo)" << false;
     QTest::newRow("over, three needed, two empty")
-        << QStringList{words, "", "", "x"} << "3" << 0 << true
-        << "Dividi (servono 3 messaggi vuoti dopo)" << false;
-    QTest::newRow("over, the slots it needs empty") << QStringList{words, "", "", ""} << "3" << 0 << true << SplitEntry
-                                                    << true;
+        << QStringList{words, "", "", "x"} << "3" << 0 << true << "Dividi (servono 3 messaggi vuoti dopo)" << false;
+    QTest::newRow("over, the slots it needs empty")
+        << QStringList{words, "", "", ""} << "3" << 0 << true << SplitEntry << true;
     QTest::newRow("the last slot, over") << QStringList{"", "", "", "aaa bbb"} << "3" << 3 << true
                                          << "Dividi (serve 1 messaggio vuoto dopo)" << false;
-    QTest::newRow("over only by its ends: nothing to fill") << QStringList{"", "", "", "aaa   "} << "3" << 3 << true
-                                                            << SplitEntry << true;
-    QTest::newRow("a maximum that does not parse") << QStringList{words, "", "", ""} << "tre" << 0 << true
-                                                   << SplitEntry << false;
-    QTest::newRow("a maximum of 1 and an emoji") << QStringList{"a \U0001F600", "", "", ""} << "1" << 0 << true
-                                                 << SplitEntry << false;
+    QTest::newRow("over only by its ends: nothing to fill")
+        << QStringList{"", "", "", "aaa   "} << "3" << 3 << true << SplitEntry << true;
+    QTest::newRow("a maximum that does not parse")
+        << QStringList{words, "", "", ""} << "tre" << 0 << true << SplitEntry << false;
+    QTest::newRow("a maximum of 1 and an emoji")
+        << QStringList{"a \U0001F600", "", "", ""} << "1" << 0 << true << SplitEntry << false;
 }
 
 // Each entry says when it can run; opening the menu changes nothing.
@@ -351,7 +349,8 @@ void MessageMenuTest::leadingEntries()
     QVERIFY(actions.at(2)->isSeparator());
     QCOMPARE(actions.at(3)->text().section(u'\t', 0, 0).remove(u'&'), QStringLiteral("Undo"));
     // After the split, the spelling's settings, which the window puts last.
-    const auto split = std::find_if(actions.begin(), actions.end(), [](const QAction *a) { return a->objectName() == u"Dividi"; });
+    const auto split =
+        std::find_if(actions.begin(), actions.end(), [](const QAction *a) { return a->objectName() == u"Dividi"; });
     QVERIFY(split != actions.end() && split + 1 != actions.end());
     QVERIFY((*(split + 1))->isSeparator());
     QCOMPARE(QStringList({(*(split + 2))->objectName(), actions.constLast()->objectName()}),

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTextCursor>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
@@ -350,8 +350,9 @@ void NonGsmTest::marksDrawnWhereTheyStand()
         const bool marked = NonGsmMarks::marked(document->characterAt(from).unicode());
         const bool letter = document->characterAt(from).unicode() < 0x80 && document->characterAt(from).isLetter();
         int to = from + 1;
-        while (to < last && NonGsmMarks::marked(document->characterAt(to).unicode()) == marked &&
-               (marked || (document->characterAt(to).unicode() < 0x80 && document->characterAt(to).isLetter()) == letter))
+        while (
+            to < last && NonGsmMarks::marked(document->characterAt(to).unicode()) == marked &&
+            (marked || (document->characterAt(to).unicode() < 0x80 && document->characterAt(to).isLetter()) == letter))
             ++to;
         QTextCursor at(edit->document());
         at.setPosition(from);
@@ -365,10 +366,12 @@ void NonGsmTest::marksDrawnWhereTheyStand()
             const QRect area = QRect(QPoint(std::min(start.left(), stop.left()) + 1, start.top() + 1),
                                      QPoint(std::max(start.left(), stop.left()) - 1, start.bottom() - 1));
             if (marked) {
-                QVERIFY2(showsMark(area), qPrintable(QStringLiteral("no mark on %1 at %2").arg(text.mid(from, to - from)).arg(from)));
+                QVERIFY2(showsMark(area),
+                         qPrintable(QStringLiteral("no mark on %1 at %2").arg(text.mid(from, to - from)).arg(from)));
                 ++marksSeen;
             } else if (letter && to - from >= 3 && !NonGsmMarks::marked(document->characterAt(to).unicode())) {
-                QVERIFY2(!showsMark(area), qPrintable(QStringLiteral("a mark on %1 at %2").arg(text.mid(from, to - from)).arg(from)));
+                QVERIFY2(!showsMark(area),
+                         qPrintable(QStringLiteral("a mark on %1 at %2").arg(text.mid(from, to - from)).arg(from)));
                 ++wordsSeen;
             }
         }
@@ -397,7 +400,8 @@ void NonGsmTest::selectionKeepsItsLook()
         at.setPosition(from);
         const QRect start = edit->cursorRect(at);
         at.setPosition(to);
-        const QRect area(QPoint(start.left() + 1, start.top() + 1), QPoint(edit->cursorRect(at).left() - 1, start.bottom() - 1));
+        const QRect area(QPoint(start.left() + 1, start.top() + 1),
+                         QPoint(edit->cursorRect(at).left() - 1, start.bottom() - 1));
         QSet<QRgb> seen;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x)
@@ -428,15 +432,16 @@ void NonGsmTest::menuKeepsTheStandardEntries()
     QMenu *menu = openMenu(slot(2), reason);
     QVERIFY(menu);
     const std::unique_ptr<QMenu> standard(slot(2)->createStandardContextMenu());
-    const QStringList own{SwapEntry, QStringLiteral("Copia il messaggio"), QStringLiteral("Dividi nei messaggi seguenti")};
+    const QStringList own{SwapEntry, QStringLiteral("Copia il messaggio"),
+                          QStringLiteral("Dividi nei messaggi seguenti")};
     // The spelling's settings at the end, after a separator of their own.
     const QStringList spelling{QString(), QStringLiteral("Controllo ortografico"), QStringLiteral("Lingua")};
     QCOMPARE(actionTexts(*menu), actionTexts(*standard) + QStringList{QString()} + own + spelling);
     QVERIFY(menu->actions().at(standard->actions().size())->isSeparator());
     QVERIFY(menu->actions().at(standard->actions().size() + 1 + own.size())->isSeparator());
 
-    const QPoint expected = reason == QContextMenuEvent::Mouse ? slot(2)->viewport()->rect().center()
-                                                               : slot(2)->cursorRect().center();
+    const QPoint expected =
+        reason == QContextMenuEvent::Mouse ? slot(2)->viewport()->rect().center() : slot(2)->cursorRect().center();
     QCOMPARE(menu->pos(), slot(2)->viewport()->mapToGlobal(expected));
     menu->close();
 }
@@ -490,7 +495,8 @@ void NonGsmTest::swapEntry()
 void NonGsmTest::swapIsOneEvaluation()
 {
     QVERIFY(showForm());
-    selectAllAndPaste(slot(0), QStringLiteral("\u201c") + QString(140, u'x') + QStringLiteral("\U0001F600\u00c8\u2026"));
+    selectAllAndPaste(slot(0),
+                      QStringLiteral("\u201c") + QString(140, u'x') + QStringLiteral("\U0001F600\u00c8\u2026"));
     QCOMPARE(countBox(0)->text(), QStringLiteral("145"));
     QCOMPARE(colourOf(0), qcolor(velmora::Yellow));
 
@@ -498,11 +504,12 @@ void NonGsmTest::swapIsOneEvaluation()
     QCOMPARE(held(slot(0)), QStringLiteral("\"") + QString(140, u'x') + QStringLiteral("\U0001F600E'..."));
     QCOMPARE(countBox(0)->text(), QStringLiteral("148"));
     QCOMPARE(colourOf(0), qcolor(velmora::Yellow));
-    QCOMPARE(tipOf(countBox(0)), QStringLiteral("Vicino al massimo di 160: ancora 12 caratteri.\n"
-                                                    "3 SMS (Unicode), ancora 53 caratteri\n"
-                                                    "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxx\U0001F600E'..»\n"
-                                                    "Con 7 caratteri in meno alla fine: 1 SMS\n"
-                                                    "Caratteri non GSM: \U0001F600 U+1F600"));
+    QCOMPARE(tipOf(countBox(0)),
+             QStringLiteral("Vicino al massimo di 160: ancora 12 caratteri.\n"
+                            "3 SMS (Unicode), ancora 53 caratteri\n"
+                            "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxx\U0001F600E'..»\n"
+                            "Con 7 caratteri in meno alla fine: 1 SMS\n"
+                            "Caratteri non GSM: \U0001F600 U+1F600"));
     QCOMPARE(markedPositions(slot(0)), (QList<int>{141, 142}));
     QVERIFY(QApplication::activePopupWidget() == nullptr);
 
@@ -541,11 +548,13 @@ void NonGsmTest::toolTipSaysWhatTheSwapSaves()
     const QString line = QStringLiteral("\nCon \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
 
     selectAllAndPaste(slot(1), QStringLiteral("\u201c") + QString(148, u'x') + QStringLiteral("\u201d"));
-    QCOMPARE(tipOf(countBox(1)), QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
-                                                    "3 SMS (Unicode), ancora 51 caratteri\n"
-                                                    "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxxxxxxx»\n"
-                                                    "Con 16 caratteri in meno alla fine: 2 SMS\n"
-                                                    "Caratteri non GSM: \u201c U+201C, \u201d U+201D") + line);
+    QCOMPARE(tipOf(countBox(1)),
+             QStringLiteral("Vicino al massimo di 160: ancora 10 caratteri.\n"
+                            "3 SMS (Unicode), ancora 51 caratteri\n"
+                            "Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxxxxxxx»\n"
+                            "Con 16 caratteri in meno alla fine: 2 SMS\n"
+                            "Caratteri non GSM: \u201c U+201C, \u201d U+201D") +
+                 line);
     QCOMPARE(heard(countBox(1), QAccessible::Description), countBox(1)->toolTip());
 
     // One SMS either way: no line.

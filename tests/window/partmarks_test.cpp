@@ -2,10 +2,10 @@
 // window: at the parts the analysis counts, found by the scanner alone and as a paint asks,
 // following every edit, display only, readable in a light and a dark palette, drawn with the
 // marks on characters outside GSM.
-#include "window/message/messagearea.h"
 #include "window/marks/nongsmmarks.h"
 #include "window/marks/partmarks.h"
 #include "window/marks/partstarts.h"
+#include "window/message/messagearea.h"
 #include "window/text/slotcounts.h"
 #include "window/text/slottext.h"
 #include "window_test_support.h"
@@ -13,6 +13,7 @@
 #include "logic/parts.h"
 #include "logic/sms.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -20,7 +21,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextCursor>
-#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -150,9 +150,8 @@ void PartMarksTest::startsOfTheAnalysis_data()
         << QString(152, u'a') + QChar(QChar::LineSeparator) + QString(10, u'a') << std::vector<int>{153};
     QTest::newRow("Unicode, a pair not split at 66")
         << QString(66, u'a') + emoji + QString(10, u'a') << std::vector<int>{66};
-    QTest::newRow("Unicode, several paragraphs")
-        << times(5, QStringLiteral("\u00c8 una riga di prova\n")) + times(4, QStringLiteral("ancora\n"))
-        << std::vector<int>{};
+    QTest::newRow("Unicode, several paragraphs") << times(5, QStringLiteral("\u00c8 una riga di prova\n")) +
+            times(4, QStringLiteral("ancora\n")) << std::vector<int>{};
 }
 
 // Each mark where the analysis says; the rows give them as they should be, and the
@@ -224,8 +223,12 @@ void PartMarksTest::followEveryEdit()
 {
     area_->setPlainText(QString::fromStdU16String(velmora::test::draftText(2000, 3)));
     QRandomGenerator random(5);
-    const QStringList pieces{QStringLiteral("x"), QStringLiteral("\u20ac"), QStringLiteral("\u00c8"),
-                             QStringLiteral("\U0001F600"), QStringLiteral("\n"), QString(QChar(QChar::LineSeparator)),
+    const QStringList pieces{QStringLiteral("x"),
+                             QStringLiteral("\u20ac"),
+                             QStringLiteral("\u00c8"),
+                             QStringLiteral("\U0001F600"),
+                             QStringLiteral("\n"),
+                             QString(QChar(QChar::LineSeparator)),
                              QStringLiteral("ciao a tutti ")};
     for (int k = 0; k < 300; ++k) {
         QTextCursor cursor(area_->document());
@@ -268,7 +271,9 @@ void PartMarksTest::paintedAsAFullPaint()
         std::vector<QImage> screens;
         for (QWidget *part : parts) {
             const QPoint corner = part->mapTo(area_.get(), QPoint(0, 0));
-            screens.push_back(area_->screen()->grabWindow(area_->winId(), corner.x(), corner.y(), part->width(), part->height()).toImage());
+            screens.push_back(area_->screen()
+                                  ->grabWindow(area_->winId(), corner.x(), corner.y(), part->width(), part->height())
+                                  .toImage());
         }
         for (std::size_t k = 0; k < parts.size(); ++k) {
             const QImage whole = parts[k]->grab().toImage();
@@ -282,22 +287,40 @@ void PartMarksTest::paintedAsAFullPaint()
         const char *edit;
         std::function<void()> make;
     } edits[] = {
-        {"typed into the last of three paragraphs, the second part in the second", [this] {
+        {"typed into the last of three paragraphs, the second part in the second",
+         [this] {
              area_->setPlainText(QString(100, u'a') + u'\n' + QString(100, u'b') + u'\n' + QString(40, u'c'));
              QTest::qWait(20);
              area_->moveCursor(QTextCursor::End);
              QTest::keyClicks(area_.get(), QStringLiteral("ab"));
          }},
-        {"a letter at the start", [this] { QTest::keyClick(area_.get(), Qt::Key_Home, Qt::ControlModifier); QTest::keyClicks(area_.get(), QStringLiteral("ab")); }},
+        {"a letter at the start",
+         [this] {
+             QTest::keyClick(area_.get(), Qt::Key_Home, Qt::ControlModifier);
+             QTest::keyClicks(area_.get(), QStringLiteral("ab"));
+         }},
         {"a line break at the start", [this] { QTest::keyClick(area_.get(), Qt::Key_Return); }},
-        {"a letter at the end", [this] { QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier); QTest::keyClicks(area_.get(), QStringLiteral("xyz")); }},
+        {"a letter at the end",
+         [this] {
+             QTest::keyClick(area_.get(), Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClicks(area_.get(), QStringLiteral("xyz"));
+         }},
         {"a character outside GSM", [this] { typeText(QStringLiteral("\u00c8")); }},
         {"erased again", [this] { QTest::keyClick(area_.get(), Qt::Key_Backspace); }},
-        {"back to one SMS", [this] { area_->selectAll(); typeText(QString(150, u'x')); }},
+        {"back to one SMS",
+         [this] {
+             area_->selectAll();
+             typeText(QString(150, u'x'));
+         }},
         {"over it by one", [this] { QTest::keyClicks(area_.get(), QString(11, u'y')); }},
         {"and back", [this] { QTest::keyClick(area_.get(), Qt::Key_Backspace); }},
-        {"undone", [this] { area_->undo(); area_->undo(); }},
-        {"scrolled and typed into", [this] {
+        {"undone",
+         [this] {
+             area_->undo();
+             area_->undo();
+         }},
+        {"scrolled and typed into",
+         [this] {
              area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->maximum());
              QTest::qWait(20);
              area_->setTextCursor(area_->cursorForPosition(area_->viewport()->rect().center()));
@@ -337,7 +360,8 @@ void PartMarksTest::glyphsOnlyInView()
         const QTextBlock caret = area_->textCursor().block();
         QStringList cached;
         for (QTextBlock block = area_->document()->begin(); block.isValid(); block = block.next()) {
-            if (block.layout()->cacheEnabled() && block != caret && (block.blockNumber() < first || block.blockNumber() > last))
+            if (block.layout()->cacheEnabled() && block != caret &&
+                (block.blockNumber() < first || block.blockNumber() > last))
                 cached << QString::number(block.blockNumber());
         }
         return cached.join(u' ');

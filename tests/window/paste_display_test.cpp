@@ -72,7 +72,10 @@ bool onWayland()
 // own clipboard is asked.
 class SelectionWatcher {
 public:
-    SelectionWatcher() : connection_(onWayland() ? nullptr : xcb_connect(nullptr, nullptr)) {}
+    SelectionWatcher()
+        : connection_(onWayland() ? nullptr : xcb_connect(nullptr, nullptr))
+    {
+    }
     ~SelectionWatcher()
     {
         if (connection_)
@@ -92,8 +95,8 @@ public:
         const char *name = mode == QClipboard::Selection ? "PRIMARY" : "CLIPBOARD";
         const std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> atom(xcb_intern_atom_reply(
             connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(qstrlen(name)), name), nullptr));
-        const std::unique_ptr<xcb_get_selection_owner_reply_t, FreeDeleter> owner(xcb_get_selection_owner_reply(
-            connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr));
+        const std::unique_ptr<xcb_get_selection_owner_reply_t, FreeDeleter> owner(
+            xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atom->atom), nullptr));
         return owner && owner->owner != XCB_NONE;
     }
 
@@ -104,7 +107,11 @@ private:
 // xclip or wl-copy holding a text on one selection, in the foreground so that it can be stopped.
 class Copier {
 public:
-    Copier(const SelectionWatcher &watcher, QClipboard::Mode mode) : watcher_(watcher), mode_(mode) {}
+    Copier(const SelectionWatcher &watcher, QClipboard::Mode mode)
+        : watcher_(watcher)
+        , mode_(mode)
+    {
+    }
     ~Copier()
     {
         if (process_.state() != QProcess::NotRunning) {
@@ -125,9 +132,9 @@ public:
                 arguments.append(QStringLiteral("--primary"));
             process_.start(QStringLiteral("wl-copy"), arguments);
         } else {
-            process_.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                                     QLatin1String(primary ? "primary" : "clipboard"),
-                                                     QStringLiteral("-i")});
+            process_.start(QStringLiteral("xclip"),
+                           {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                            QLatin1String(primary ? "primary" : "clipboard"), QStringLiteral("-i")});
         }
         if (!process_.waitForStarted())
             return false;

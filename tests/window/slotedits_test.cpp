@@ -80,8 +80,8 @@ void SlotEditsTest::edits_data()
     QTest::newRow("a line separator reads as CR LF too")
         << std::u16string(u"a\u2028b") << std::u16string(u"a\r\nb") << std::vector<Edit>{};
     QTest::newRow("both empty") << std::u16string() << std::u16string() << std::vector<Edit>{};
-    QTest::newRow("blanks off both ends") << std::u16string(u"  Ciao   ") << std::u16string(u"Ciao")
-                                          << std::vector<Edit>{{0, 2, 0, 0}, {6, 9, 4, 4}};
+    QTest::newRow("blanks off both ends")
+        << std::u16string(u"  Ciao   ") << std::u16string(u"Ciao") << std::vector<Edit>{{0, 2, 0, 0}, {6, 9, 4, 4}};
     QTest::newRow("each line break becomes two blanks where it stands")
         << std::u16string(u"a\u2029b\u2029\u2029c") << std::u16string(u"a  b    c")
         << std::vector<Edit>{{1, 2, 1, 3}, {3, 5, 4, 8}};
@@ -173,7 +173,8 @@ void SlotEditsTest::mapPosition_data()
         << std::u16string(u"a   b") << std::u16string(u"a b") << 3 << 2;
     QTest::newRow("a line break written as two blanks")
         << std::u16string(u"a\u2029b") << std::u16string(u"a  b") << 2 << 3;
-    QTest::newRow("one character written as three") << std::u16string(u"x\u2026y") << std::u16string(u"x...y") << 2 << 4;
+    QTest::newRow("one character written as three")
+        << std::u16string(u"x\u2026y") << std::u16string(u"x...y") << 2 << 4;
     QTest::newRow("at the start of a swapped character it stays")
         << std::u16string(u"x\u2026y") << std::u16string(u"x...y") << 1 << 1;
     QTest::newRow("trimmed ends and line breaks in one replacement")

@@ -55,8 +55,8 @@ void SmsDescriptionTest::describe_data()
 
     QTest::newRow("a Cyrillic combining mark beside its letter")
         << QStringLiteral("Ж\u0483") << unicode.arg(68).arg(QStringLiteral("Ж U+0416, U+0483"));
-    QTest::newRow("enclosing marks")
-        << QStringLiteral("1\u20DD\u0489") << unicode.arg(67).arg(QStringLiteral("U+20DD, U+0489"));
+    QTest::newRow("enclosing marks") << QStringLiteral("1\u20DD\u0489")
+                                     << unicode.arg(67).arg(QStringLiteral("U+20DD, U+0489"));
     QTest::newRow("an Arabic format character beside a digit it spans")
         << QStringLiteral("\u0600\u0661") << unicode.arg(68).arg(QStringLiteral("U+0600, \u0661 U+0661"));
     QTest::newRow("private use in the basic plane and in plane 15")
@@ -87,8 +87,10 @@ void SmsDescriptionTest::variationSelectorsByCodePointAlone()
             const velmora::SmsSummary summary{
                 .encoding = velmora::SmsEncoding::Ucs2, .parts = 1, .roomLeft = 68, .nonGsm = {c}};
             const QString code = QString::number(static_cast<uint>(c), 16).toUpper();
-            QCOMPARE(describeSms(summary), QStringLiteral("1 SMS (Unicode), ancora 68 caratteri\n"
-                                                          "Caratteri non GSM: U+%1").arg(code));
+            QCOMPARE(describeSms(summary),
+                     QStringLiteral("1 SMS (Unicode), ancora 68 caratteri\n"
+                                    "Caratteri non GSM: U+%1")
+                         .arg(code));
         }
     }
 }
@@ -105,14 +107,16 @@ void SmsDescriptionTest::band_data()
     QTest::newRow("green, empty") << 0 << 160 << Band::Ample << "Entro il massimo di 160: ancora 160 caratteri.";
     QTest::newRow("yellow") << 131 << 160 << Band::Near << "Vicino al massimo di 160: ancora 29 caratteri.";
     QTest::newRow("steady red, one left") << 159 << 160 << Band::Last << "Quasi al massimo di 160: ancora 1 carattere.";
-    QTest::newRow("steady red, none left") << 160 << 160 << Band::Last << "Quasi al massimo di 160: ancora 0 caratteri.";
+    QTest::newRow("steady red, none left")
+        << 160 << 160 << Band::Last << "Quasi al massimo di 160: ancora 0 caratteri.";
     QTest::newRow("over by one") << 161 << 160 << Band::Over << "Oltre il massimo di 160: 1 carattere di troppo.";
     QTest::newRow("over by six") << 166 << 160 << Band::Over << "Oltre il massimo di 160: 6 caratteri di troppo.";
     QTest::newRow("a negative maximum, an empty slot")
         << 0 << -5 << Band::Over << "Oltre il massimo di -5: 5 caratteri di troppo.";
     QTest::newRow("the lowest maximum") << 10 << -32768 << Band::Over
                                         << "Oltre il massimo di -32768: 32778 caratteri di troppo.";
-    QTest::newRow("a zero maximum, an empty slot") << 0 << 0 << Band::Last << "Quasi al massimo di 0: ancora 0 caratteri.";
+    QTest::newRow("a zero maximum, an empty slot")
+        << 0 << 0 << Band::Last << "Quasi al massimo di 0: ancora 0 caratteri.";
     QTest::newRow("past 16 bits") << 1000000 << 32767 << Band::Over
                                   << "Oltre il massimo di 32767: 967233 caratteri di troppo.";
 }
@@ -124,7 +128,8 @@ void SmsDescriptionTest::band()
     QFETCH(velmora::Band, band);
     QFETCH(QString, expected);
 
-    const velmora::SlotReport report{static_cast<std::size_t>(count), static_cast<std::int16_t>(limit), band, {}, {}, {}};
+    const velmora::SlotReport report{
+        static_cast<std::size_t>(count), static_cast<std::int16_t>(limit), band, {}, {}, {}};
     QCOMPARE(describeBand(report), expected);
     QCOMPARE(describeSlot(report), expected + QStringLiteral("\nMessaggio vuoto"));
 }
@@ -134,18 +139,14 @@ void SmsDescriptionTest::afterSwap_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("lastLine");
 
-    QTest::newRow("back to one GSM SMS")
-        << QStringLiteral("\u201c\u00c8\u201d") + QString(146, u'x')
-        << QStringLiteral("Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
-    QTest::newRow("fewer, still Unicode for the emoji")
-        << QStringLiteral("\U0001F600") + QString(70, u'\u200b')
-        << QStringLiteral("Con \"Sostituisci i caratteri non GSM\": 1 SMS (Unicode)");
-    QTest::newRow("as many SMS: no line")
-        << QStringLiteral("\u2026\U0001F600") + QString(140, u'x')
-        << QStringLiteral("Caratteri non GSM: \u2026 U+2026, \U0001F600 U+1F600");
-    QTest::newRow("more SMS, each ellipsis being three dots: no line")
-        << QStringLiteral("\U0001F600") + QString(60, u'\u2026')
-        << QStringLiteral("Caratteri non GSM: \U0001F600 U+1F600, \u2026 U+2026");
+    QTest::newRow("back to one GSM SMS") << QStringLiteral("\u201c\u00c8\u201d") +
+            QString(146, u'x') << QStringLiteral("Con \"Sostituisci i caratteri non GSM\": 1 SMS (GSM 7 bit)");
+    QTest::newRow("fewer, still Unicode for the emoji") << QStringLiteral("\U0001F600") +
+            QString(70, u'\u200b') << QStringLiteral("Con \"Sostituisci i caratteri non GSM\": 1 SMS (Unicode)");
+    QTest::newRow("as many SMS: no line") << QStringLiteral("\u2026\U0001F600") + QString(140, u'x')
+                                          << QStringLiteral("Caratteri non GSM: \u2026 U+2026, \U0001F600 U+1F600");
+    QTest::newRow("more SMS, each ellipsis being three dots: no line") << QStringLiteral("\U0001F600") +
+            QString(60, u'\u2026') << QStringLiteral("Caratteri non GSM: \U0001F600 U+1F600, \u2026 U+2026");
     QTest::newRow("nothing left to send: no line")
         << QString(140, u'\u200b') << QStringLiteral("Caratteri non GSM: U+200B");
 }
@@ -171,23 +172,23 @@ void SmsDescriptionTest::parts_data()
     const QString x153(153, u'x');
     QTest::newRow("one SMS: no lines") << QString(160, u'x') << QString();
     QTest::newRow("empty: no lines") << QString() << QString();
-    QTest::newRow("one character over, in the singular")
-        << QString(160, u'x') + u'y' << QStringLiteral("Parte 2 da «xxxxxxxy»\nCon 1 carattere in meno alla fine: 1 SMS");
+    QTest::newRow("one character over, in the singular") << QString(160, u'x') +
+            u'y' << QStringLiteral("Parte 2 da «xxxxxxxy»\nCon 1 carattere in meno alla fine: 1 SMS");
     QTest::newRow("the first twelve characters of the part")
         << x153 + QStringLiteral("alle otto ci vediamo")
         << QStringLiteral("Parte 2 da «alle otto ci»\nCon 13 caratteri in meno alla fine: 1 SMS");
     QTest::newRow("three Unicode parts, the cut makes two")
         << QStringLiteral("\u00c8") + QString(66, u'x') + QStringLiteral("alle otto ci") + QString(55, u'x') +
-               QStringLiteral("Giulia porta anche")
+            QStringLiteral("Giulia porta anche")
         << QStringLiteral("Parte 2 da «alle otto ci»; parte 3 da «Giulia porta»\n"
                           "Con 18 caratteri in meno alla fine: 2 SMS");
     QTest::newRow("the cut takes the last character outside GSM")
         << QString(150, u'x') + QStringLiteral("\u201c")
         << QStringLiteral("Parte 2 da «xxxxxxxxxxxx»; parte 3 da «xxxxxxxxxxxx»\n"
                           "Con 1 carattere in meno alla fine: 1 SMS");
-    QTest::newRow("a line break as a blank")
-        << QString(152, u'x') + QStringLiteral("\r\nA domani") << QStringLiteral("Parte 2 da « A domani»\n"
-                                                                             "Con 2 caratteri in meno alla fine: 1 SMS");
+    QTest::newRow("a line break as a blank") << QString(152, u'x') + QStringLiteral("\r\nA domani")
+                                             << QStringLiteral("Parte 2 da « A domani»\n"
+                                                               "Con 2 caratteri in meno alla fine: 1 SMS");
     QString eleven;
     for (char c = 'a'; c <= 'k'; ++c)
         eleven += QString(153, QChar(c));

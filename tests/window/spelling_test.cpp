@@ -2,8 +2,8 @@
 // dictionaries found and chosen, the personal word list read and never written, and a slot's
 // checking as its text is edited, word by word and each word once until it changes.
 #include "window/message/messagearea.h"
-#include "window/spelling/slotspelling.h"
 #include "window/spelling/dictionaries.h"
+#include "window/spelling/slotspelling.h"
 #include "window/spelling/spellchecker.h"
 #include "window/spelling/spellingentries.h"
 
@@ -109,12 +109,15 @@ void SpellingTest::italianWords_data()
     QTest::newRow("right") << u"perché proprio d'accordo, l'amico dell'anno, un po' di tempo"_qs << none;
     QTest::newRow("typographic apostrophe") << u"d\u2019accordo, l\u2019amico, un po\u2019"_qs << none;
     QTest::newRow("closing quote") << u"\u2018amico\u2019 e 'casa'. \u2018propio\u2019"_qs << QStringList{u"propio"_qs};
-    QTest::newRow("decomposed accents") << u"perche\u0301 citta\u0300 perche\u0300"_qs << QStringList{u"perche\u0300"_qs};
-    QTest::newRow("capital at a sentence's start") << u"Domani. Perché no? Perchè sì. Proprio"_qs << QStringList{u"Perchè"_qs};
+    QTest::newRow("decomposed accents") << u"perche\u0301 citta\u0300 perche\u0300"_qs
+                                        << QStringList{u"perche\u0300"_qs};
+    QTest::newRow("capital at a sentence's start")
+        << u"Domani. Perché no? Perchè sì. Proprio"_qs << QStringList{u"Perchè"_qs};
     QTest::newRow("numbers skipped") << u"alle 8:30, il 2o, 3,50 euro, 12kg"_qs << none;
     QTest::newRow("addresses skipped")
         << u"vedi https://www.velmroa.esempio/chisiamo o scrivi a mraio.rosi@esmepio.itt, www.sitto.it"_qs << none;
-    QTest::newRow("emoji between words") << u"ciao\U0001F600amico \u2764\uFE0F otot\U0001F44D"_qs << QStringList{u"otot"_qs};
+    QTest::newRow("emoji between words") << u"ciao\U0001F600amico \u2764\uFE0F otot\U0001F44D"_qs
+                                         << QStringList{u"otot"_qs};
     QTest::newRow("over-long word") << QString(70, u'x') << none;
     QTest::newRow("line breaks") << u"propio\nproprio\n\notot"_qs << QStringList{u"propio"_qs, u"otot"_qs};
 }
@@ -232,7 +235,8 @@ void SpellingTest::personalWordListReadNotWritten()
     QVERIFY(config.isValid());
     QVERIFY(QDir(config.path()).mkpath(u"enchant"_qs));
     const QString list = config.filePath(u"enchant/it_IT.dic"_qs);
-    const QByteArray words = "\xEF\xBB\xBFvelmora\n# otot\nsmsino\r\nl\xE2\x80\x99" "amicone\n";
+    const QByteArray words = "\xEF\xBB\xBFvelmora\n# otot\nsmsino\r\nl\xE2\x80\x99"
+                             "amicone\n";
     writeFile(list, words);
     const QDateTime written = QDateTime::currentDateTime().addSecs(-3600);
     {
@@ -257,7 +261,8 @@ void SpellingTest::personalWordListReadNotWritten()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), words);
     QCOMPARE(QFileInfo(list).lastModified(), written);
-    const QStringList everything = QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList everything =
+        QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QCOMPARE(everything, QStringList{u"enchant"_qs});
     QCOMPARE(QDir(config.filePath(u"enchant"_qs)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{u"it_IT.dic"_qs});
@@ -310,9 +315,11 @@ void SpellingTest::ignoredInEverySlotAndMarksOff()
 // each, the marks are the ones that a check of the whole new text finds.
 void SpellingTest::editsLeaveWhatAFreshCheckFinds()
 {
-    const QStringList pieces{u"propio "_qs, u"perché"_qs, u"'"_qs, u"\u2019"_qs, u" "_qs, u"\n"_qs, u"otot"_qs,
-                             u"@"_qs, u"www."_qs, u"l"_qs, u"8"_qs, u"e\u0300"_qs, u"amico"_qs, u"://"_qs, u"x"_qs};
-    QTextDocument document(u"l'amico daccordo propio un po' perchè mario@velmora.example otot proprio "_qs.repeated(60));
+    const QStringList pieces{u"propio "_qs, u"perché"_qs,  u"'"_qs,     u"\u2019"_qs, u" "_qs,
+                             u"\n"_qs,      u"otot"_qs,    u"@"_qs,     u"www."_qs,   u"l"_qs,
+                             u"8"_qs,       u"e\u0300"_qs, u"amico"_qs, u"://"_qs,    u"x"_qs};
+    QTextDocument document(
+        u"l'amico daccordo propio un po' perchè mario@velmora.example otot proprio "_qs.repeated(60));
     SlotSpelling spelling(&document, &italian_, QString());
     QVERIFY(settled(spelling));
     QRandomGenerator random(25);
@@ -531,8 +538,9 @@ void SpellingTest::menuOnAMisspelledWord()
     QCOMPARE(texts.value(ignoreAt + 1), u"-"_qs);
     QCOMPARE(texts.mid(texts.size() - 3), (QStringList{u"-"_qs, u"Controllo ortografico"_qs, u"Lingua"_qs}));
     const QStringList names = spellingEntryNames(*menu);
-    QCOMPARE(names.mid(ignoreAt - 1), (QStringList{u"spellingSuggestion"_qs, u"spellingIgnore"_qs, u"spellingCheck"_qs,
-                                                   u"spellingLanguage"_qs}));
+    QCOMPARE(
+        names.mid(ignoreAt - 1),
+        (QStringList{u"spellingSuggestion"_qs, u"spellingIgnore"_qs, u"spellingCheck"_qs, u"spellingLanguage"_qs}));
     menu->actions().first()->trigger();
     menu->close();
     QCOMPARE(area->toPlainText(), u"domani alle otto, \u2018daccordo\u2019 e propio"_qs);

@@ -2,8 +2,8 @@
 // at about one and a half windows, and the slot's menu stays about as wide as the window, on a
 // real X server at the scale factor the test is started with. The tooltip's words are the
 // box's accessible description with line breaks added, and that keeps its lines.
-#include "window/form1.h"
 #include "window/app/translation.h"
+#include "window/form1.h"
 #include "window_test_support.h"
 
 #include <QApplication>
@@ -66,9 +66,9 @@ void WidthsTest::tooltip_data()
     const QString sentence = QStringLiteral("Domani sera alle otto ci vediamo davanti al cinema, porta anche Giulia. ");
     QTest::newRow("a long message, a few characters outside GSM")
         << sentence.repeated(12) + QStringLiteral("\u00c8 \u201cfine\u201d \u2013 \U0001F600");
-    QTest::newRow("parts that open in one long word")
-        << QString(700, u'x') + QStringLiteral(" \u00c8");
-    QTest::newRow("runs of blanks") << (QStringLiteral("a") + QString(30, u' ')).repeated(20) + QStringLiteral("\u00c8");
+    QTest::newRow("parts that open in one long word") << QString(700, u'x') + QStringLiteral(" \u00c8");
+    QTest::newRow("runs of blanks") << (QStringLiteral("a") + QString(30, u' ')).repeated(20) +
+            QStringLiteral("\u00c8");
 }
 
 void WidthsTest::tooltip()

@@ -106,8 +106,8 @@ static void interactDone(SmsConn conn, SmPointer data, Bool cancelShutdown)
     say("interact-done %s", cancelShutdown ? "cancel" : "go-on");
 }
 
-static void saveYourselfRequest(SmsConn conn, SmPointer data, int saveType, Bool shutdown, int interactStyle,
-                                Bool fast, Bool global)
+static void saveYourselfRequest(SmsConn conn, SmPointer data, int saveType, Bool shutdown, int interactStyle, Bool fast,
+                                Bool global)
 {
     (void)conn, (void)data, (void)saveType, (void)shutdown, (void)interactStyle, (void)fast, (void)global;
 }
@@ -189,9 +189,8 @@ static Status newClient(SmsConn conn, SmPointer data, unsigned long *mask, SmsCa
     callbacks->delete_properties.callback = deleteProperties;
     callbacks->get_properties.callback = getProperties;
     *mask = SmsRegisterClientProcMask | SmsInteractRequestProcMask | SmsInteractDoneProcMask |
-            SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
-            SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask |
-            SmsGetPropertiesProcMask;
+        SmsSaveYourselfRequestProcMask | SmsSaveYourselfP2RequestProcMask | SmsSaveYourselfDoneProcMask |
+        SmsCloseConnectionProcMask | SmsSetPropertiesProcMask | SmsDeletePropertiesProcMask | SmsGetPropertiesProcMask;
     return 1;
 }
 

@@ -184,7 +184,7 @@ public:
         return edit()->document()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
     }
     // As Qt's own, which scrolls nowhere.
-    void scrollToSubstring(int, int) override {}
+    void scrollToSubstring(int, int) override { }
 
     void deleteText(int startOffset, int endOffset) override { range(startOffset, endOffset).removeSelectedText(); }
     void insertText(int offset, const QString &text) override
@@ -279,9 +279,10 @@ QString AttributedText::formatAttributes(int offset, int *startOffset, int *endO
     if (const int size = static_cast<int>(font.pointSize()))
         add("font-size"_L1, QStringLiteral("%1pt").arg(size));
     add("font-weight"_L1, font.weight() > QFont::Normal ? QStringLiteral("bold") : QStringLiteral("normal"));
-    add("font-style"_L1, font.style() == QFont::StyleItalic    ? QStringLiteral("italic")
-                         : font.style() == QFont::StyleOblique ? QStringLiteral("oblique")
-                                                               : QStringLiteral("normal"));
+    add("font-style"_L1,
+        font.style() == QFont::StyleItalic        ? QStringLiteral("italic")
+            : font.style() == QFont::StyleOblique ? QStringLiteral("oblique")
+                                                  : QStringLiteral("normal"));
     QTextCharFormat::UnderlineStyle underline = format.underlineStyle();
     if (underline == QTextCharFormat::NoUnderline && font.underline())
         underline = QTextCharFormat::SingleUnderline;
@@ -314,9 +315,10 @@ QString AttributedText::formatAttributes(int offset, int *startOffset, int *endO
     if (block.textDirection() == Qt::RightToLeft)
         add("writing-mode"_L1, QStringLiteral("rl"));
     const QTextCharFormat::VerticalAlignment alignment = format.verticalAlignment();
-    add("text-position"_L1, alignment == QTextCharFormat::AlignSubScript     ? QStringLiteral("sub")
-                            : alignment == QTextCharFormat::AlignSuperScript ? QStringLiteral("super")
-                                                                             : QStringLiteral("baseline"));
+    add("text-position"_L1,
+        alignment == QTextCharFormat::AlignSubScript         ? QStringLiteral("sub")
+            : alignment == QTextCharFormat::AlignSuperScript ? QStringLiteral("super")
+                                                             : QStringLiteral("baseline"));
     const auto rgb = [](const QColor &color) {
         return QStringLiteral("rgb(%1,%2,%3)").arg(color.red()).arg(color.green()).arg(color.blue());
     };

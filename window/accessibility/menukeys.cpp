@@ -48,7 +48,8 @@ protected:
         if (event->type() == QEvent::ContextMenu &&
             static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
             asked_ = true;
-            QMetaObject::invokeMethod(this, [this] { asked_ = false; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { asked_ = false; }, Qt::QueuedConnection);
         }
         if (event->type() == QEvent::FocusOut && asked_ &&
             static_cast<QFocusEvent *>(event)->reason() == Qt::PopupFocusReason) {

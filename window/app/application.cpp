@@ -38,8 +38,8 @@ QString noServer(const QString &plugin, const QString &said)
     if (plugin == u"wayland") {
         const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
         return display.isEmpty()
-                   ? QStringLiteral("nessun compositore Wayland a cui collegarsi (WAYLAND_DISPLAY non impostato)")
-                   : QStringLiteral("nessun compositore Wayland a cui collegarsi su WAYLAND_DISPLAY=") + display;
+            ? QStringLiteral("nessun compositore Wayland a cui collegarsi (WAYLAND_DISPLAY non impostato)")
+            : QStringLiteral("nessun compositore Wayland a cui collegarsi su WAYLAND_DISPLAY=") + display;
     }
     return said.isEmpty() ? QString() : QStringLiteral("nessuno schermo a cui collegarsi (%1)").arg(said);
 }
@@ -156,8 +156,8 @@ void dropSenselessScaleFactors()
         const QByteArray value = qgetenv(name);
         if (sensibleFactors(value))
             continue;
-        const QByteArray line = QByteArray("velmora-sms: ") + name + '=' + value +
-                                " ignorato: un fattore di scala va da 1/16 a 16\n";
+        const QByteArray line =
+            QByteArray("velmora-sms: ") + name + '=' + value + " ignorato: un fattore di scala va da 1/16 a 16\n";
         std::fputs(line.constData(), stderr);
         qunsetenv(name);
     }
@@ -170,8 +170,8 @@ std::atomic<bool> sessionEnding = false;
 bool displayGone(const QString &text)
 {
     return text.startsWith(u"The Wayland connection broke") ||
-           text.startsWith(u"The Wayland connection experienced a fatal error") ||
-           text.startsWith(u"The X11 connection broke");
+        text.startsWith(u"The Wayland connection experienced a fatal error") ||
+        text.startsWith(u"The X11 connection broke");
 }
 
 // Qt's Wayland plugin's two warnings that it loaded no client buffer integration, which is
@@ -216,7 +216,7 @@ std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
     // Qt went on to the next platform in its list.
     if (!noServers.isEmpty()) {
         const QByteArray line = "velmora-sms: " + noServers.join(QStringLiteral("; ")).toLocal8Bit() + "; si apre su " +
-                                platformTitle(QGuiApplication::platformName()).toLocal8Bit() + '\n';
+            platformTitle(QGuiApplication::platformName()).toLocal8Bit() + '\n';
         std::fputs(line.constData(), stderr);
     }
     for (const HeldMessage &message : messages)

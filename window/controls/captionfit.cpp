@@ -223,8 +223,7 @@ Place search(const QLabel *box, const QFont &font, const QStringList &forms)
 
 QFont smallest(QFont font)
 {
-    while (smaller(font)) {
-    }
+    while (smaller(font)) { }
     return font;
 }
 

@@ -215,9 +215,9 @@ void MaximumField::mousePressEvent(QMouseEvent *event)
     }
     const int at = positionAt(event->position().toPoint());
     if (event->modifiers() & Qt::ShiftModifier) {
-        const int anchor = !hasSelectedText()                       ? cursorPosition()
-                           : cursorPosition() == selectionStart() ? selectionEnd()
-                                                                    : selectionStart();
+        const int anchor = !hasSelectedText()      ? cursorPosition()
+            : cursorPosition() == selectionStart() ? selectionEnd()
+                                                   : selectionStart();
         setSelection(anchor, at - anchor);
         pressedAt_ = anchor;
     } else {

@@ -18,7 +18,8 @@ MarksStrip::MarksStrip(const std::vector<textmarks::Layer *> &layers, const QWid
 void MarksStrip::textPainted()
 {
     const QSize strip = size();
-    if (std::any_of(layers_.begin(), layers_.end(), [strip](textmarks::Layer *layer) { return layer->besideChanged(strip); }))
+    if (std::any_of(layers_.begin(), layers_.end(),
+                    [strip](textmarks::Layer *layer) { return layer->besideChanged(strip); }))
         QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 

@@ -6,7 +6,6 @@
 #include <QPalette>
 #include <QString>
 
-
 namespace {
 
 void appendRuns(QStringView text, int start, std::vector<textmarks::Run> &runs)

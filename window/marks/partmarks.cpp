@@ -3,18 +3,17 @@
 #include "window/text/slotcounts.h"
 #include "window/text/slottext.h"
 
-
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetrics>
 #include <QMetaObject>
 #include <QPainter>
-#include <QPixmap>
 #include <QPalette>
-#include <QWidget>
+#include <QPixmap>
 #include <QString>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <limits>
@@ -106,7 +105,9 @@ PartMarks::Style PartMarks::style(const QPalette &palette)
     const QColor highlight = palette.color(QPalette::Highlight);
     QColor selected = palette.color(QPalette::HighlightedText);
     if (textmarks::contrast(selected, highlight) < 3)
-        selected = textmarks::contrast(Qt::black, highlight) > textmarks::contrast(Qt::white, highlight) ? QColor(Qt::black) : QColor(Qt::white);
+        selected = textmarks::contrast(Qt::black, highlight) > textmarks::contrast(Qt::white, highlight)
+            ? QColor(Qt::black)
+            : QColor(Qt::white);
     // Dark blue with a white outline and white digits: the badge stands out from a white
     // background by its fill and from a dark one by its outline, and its number reads at
     // about 10:1 on either.
@@ -133,7 +134,8 @@ void PartMarks::changed(int position, int removed, int added)
         viewport_.update();
         return;
     }
-    const auto moved = std::find_if(drawn_.begin(), drawn_.end(), [from](const auto &drawn) { return drawn.first >= from; });
+    const auto moved =
+        std::find_if(drawn_.begin(), drawn_.end(), [from](const auto &drawn) { return drawn.first >= from; });
     if (moved == drawn_.end())
         return;
     const int margin = 2 * QFontMetrics(viewport_.font()).maxWidth();
@@ -194,7 +196,8 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
         lastShown = std::min(lastShown, layout->lineCount() - 1);
         const QTextLine lastLine = layout->lineAt(lastShown);
         const int shownFrom = blockStart + layout->lineAt(firstShown).textStart();
-        const int shownTo = std::min(blockStart + lastLine.textStart() + lastLine.textLength(), blockStart + block.length() - 1);
+        const int shownTo =
+            std::min(blockStart + lastLine.textStart() + lastLine.textLength(), blockStart + block.length() - 1);
         auto start = std::lower_bound(starts_.all().begin(), starts_.all().end(), shownFrom,
                                       [](const PartStarts::Start &s, int at) { return s.shownAt() < at; });
         for (; start != starts_.all().end() && start->shownAt() <= shownTo; ++start) {
@@ -221,7 +224,8 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
             // the way its text runs; the tick on the edge where it begins.
             const qreal x = origin.x() + line.cursorToX(inBlock);
             const int next = layout->nextCursorPosition(inBlock);
-            const qreal after = next > inBlock && next <= line.textStart() + line.textLength() ? origin.x() + line.cursorToX(next) : x;
+            const qreal after =
+                next > inBlock && next <= line.textStart() + line.textLength() ? origin.x() + line.cursorToX(next) : x;
             const bool leftward = after < x || (after == x && layout->textOption().textDirection() == Qt::RightToLeft);
             const qreal width = std::max(std::abs(after - x), line.height() * 0.6);
             const QRectF bar(leftward ? x - width : x, bands.bottom - bands.bar, width, bands.bar);
@@ -234,7 +238,8 @@ void PartMarks::draw(QPainter &painter, const textmarks::View &view)
                 painter.fillRect(bar, colours.bar);
                 painter.fillRect(tick, colours.bar);
             }
-            drawn_.emplace_back(start->position, QRectF(bar.left(), bands.top, bar.width(), line.height()).toAlignedRect());
+            drawn_.emplace_back(start->position,
+                                QRectF(bar.left(), bands.top, bar.width(), line.height()).toAlignedRect());
         }
     });
 }
@@ -266,7 +271,8 @@ std::vector<PartMarks::Badge> PartMarks::placeBadges(QSize strip)
         if (mark.top() == taken || to - from < size.height())
             continue;
         taken = mark.top();
-        placed.push_back({part, std::clamp(mark.top() + (mark.height() - size.height()) / 2, from, to - size.height()), mark.height()});
+        placed.push_back({part, std::clamp(mark.top() + (mark.height() - size.height()) / 2, from, to - size.height()),
+                          mark.height()});
     }
     return placed;
 }
@@ -323,7 +329,8 @@ const QPixmap &PartMarks::badge(int part, int height)
 void PartMarks::repaintLater(const QRect &rect) const
 {
     QWidget *viewport = &viewport_;
-    QMetaObject::invokeMethod(viewport, [viewport, rect] { viewport->update(rect); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        viewport, [viewport, rect] { viewport->update(rect); }, Qt::QueuedConnection);
 }
 
 std::vector<int> PartMarks::startPositions() const

@@ -116,8 +116,8 @@ void drawWave(QPainter &painter, qreal left, qreal right, qreal y, qreal amplitu
 
 // The area of each glyph run of the marked runs, the line's height: every background of the
 // line goes before every underline.
-void drawLine(QPainter &painter, const QTextLine &line, QPointF origin, const std::vector<Run> &runs, const Style &style,
-              std::vector<QRectF> &areas)
+void drawLine(QPainter &painter, const QTextLine &line, QPointF origin, const std::vector<Run> &runs,
+              const Style &style, std::vector<QRectF> &areas)
 {
     const Bands bands = bandsOf(line, origin);
     areas.clear();
@@ -150,7 +150,8 @@ void drawLine(QPainter &painter, const QTextLine &line, QPointF origin, const st
 // The runs that a finder marks on one line of a block.
 using LineFinder = std::function<void(const QTextBlock &block, const QTextLine &line, std::vector<Run> &runs)>;
 
-void paintLines(QPainter &painter, const View &view, const LineFinder &find, const Style &style, const BlockFilter &holds)
+void paintLines(QPainter &painter, const View &view, const LineFinder &find, const Style &style,
+                const BlockFilter &holds)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

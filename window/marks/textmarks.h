@@ -89,9 +89,9 @@ public:
     // Before the text box draws its text.
     virtual void paintUnder(QPainter &painter, const View &view) = 0;
     // After it, for what the selection's highlight has covered.
-    virtual void paintOver(QPainter &, const View &) {}
+    virtual void paintOver(QPainter &, const View &) { }
     // In a strip of the given size beside the text, level with the lines the last paint drew.
-    virtual void paintBeside(QPainter &, QSize) {}
+    virtual void paintBeside(QPainter &, QSize) { }
     // Whether what paintBeside would draw in such a strip now differs from what it last drew.
     virtual bool besideChanged(QSize) { return false; }
 
@@ -108,7 +108,8 @@ using BlockFilter = std::function<bool(const QTextBlock &block)>;
 // area shows: every background of a line first, then every underline.
 void paint(QPainter &painter, const View &view, const Finder &find, const Style &style, const BlockFilter &holds = {});
 // The same, the characters left unread.
-void paint(QPainter &painter, const View &view, const RangeFinder &find, const Style &style, const BlockFilter &holds = {});
+void paint(QPainter &painter, const View &view, const RangeFinder &find, const Style &style,
+           const BlockFilter &holds = {});
 
 // Where a line's marks lie, in the viewport, for a line whose layout is at origin.
 struct Bands {

@@ -1,8 +1,8 @@
 #include "window/message/countbox.h"
 
 #include "window/controls/captionfit.h"
-#include "window/text/slotsource.h"
 #include "window/message/smsdescription.h"
+#include "window/text/slotsource.h"
 
 #include "logic/report.h"
 

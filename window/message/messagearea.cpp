@@ -12,9 +12,9 @@
 #include "window/text/slottext.h"
 
 #include <QContextMenuEvent>
-#include <QMimeData>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -70,7 +70,8 @@ void MessageArea::checkSpelling(const SpellChecker &checker, const SpellingEntri
     menu_->addTrailingEntries([&entries](QMenu &menu, const MessageMenu::Place &) { entries.addSettings(menu); });
     spellingMarks_ = std::make_unique<SpellingMarks>(*spelling_);
     layers_.push_back(spellingMarks_.get());
-    connect(this, &QPlainTextEdit::cursorPositionChanged, spelling_, [this] { spelling_->setCaret(textCursor().position()); });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, spelling_,
+            [this] { spelling_->setCaret(textCursor().position()); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MessageArea::tellSpellingView);
     connect(spelling_, &SlotSpelling::marksChanged, this, &MessageArea::spellingMarksChanged);
     tellSpellingFocus();
@@ -162,7 +163,8 @@ bool MessageArea::assign(std::u16string_view text)
 {
     QTextDocument *doc = document();
     const QString current = doc->toRawText();
-    const std::u16string_view document{reinterpret_cast<const char16_t *>(current.utf16()), std::size_t(current.size())};
+    const std::u16string_view document{reinterpret_cast<const char16_t *>(current.utf16()),
+                                       std::size_t(current.size())};
     const std::vector<slotedits::Edit> edits = slotedits::editsFor(document, text);
     if (edits.empty())
         return false;
@@ -202,7 +204,8 @@ bool MessageArea::assign(std::u16string_view text)
             cursor.insertText(QString::fromUtf16(text.data() + edit->textFrom,
                                                  static_cast<qsizetype>(edit->textTo - edit->textFrom)));
     }
-    doc->appendUndoItem(new CaretStep(this, [this](Caret caret) { placeCaretLater(caret); }, groupCaret_, after));
+    doc->appendUndoItem(new CaretStep(
+        this, [this](Caret caret) { placeCaretLater(caret); }, groupCaret_, after));
     cursor.endEditBlock();
     if (group_ == Group::Open)
         group_ = Group::Edited;
@@ -269,7 +272,8 @@ void MessageArea::insertFromMimeData(const QMimeData *source)
 textmarks::View MessageArea::markView(const QRect &area) const
 {
     const QTextCursor selection = textCursor();
-    return {firstVisibleBlock(), contentOffset(), area, selection.selectionStart(), selection.selectionEnd(), palette()};
+    return {firstVisibleBlock(),        contentOffset(),          area,
+            selection.selectionStart(), selection.selectionEnd(), palette()};
 }
 
 // The marks go under the text, which the toolkit then draws with its caret, once; only what

@@ -48,7 +48,8 @@ void MessageMenu::popup(const QContextMenuEvent &event)
     // in its own; the menu opens at that position taken in the viewport, as it always has.
     QWidget *viewport = area_.viewport();
     const bool byKeyboard = event.reason() != QContextMenuEvent::Mouse;
-    QTextCursor at = byKeyboard ? area_.textCursor() : area_.cursorForPosition(viewport->mapFromGlobal(event.globalPos()));
+    QTextCursor at =
+        byKeyboard ? area_.textCursor() : area_.cursorForPosition(viewport->mapFromGlobal(event.globalPos()));
     at.clearSelection();
     const Place place{at, byKeyboard};
 

@@ -105,7 +105,7 @@ QString describeParts(const velmora::PartsReport &parts)
         if (!out.isEmpty())
             out += u'\n';
         out += QStringLiteral("Con ") + characters(parts.cut->units) + QStringLiteral(" in meno alla fine: ") +
-               QString::number(parts.cut->parts) + QStringLiteral(" SMS");
+            QString::number(parts.cut->parts) + QStringLiteral(" SMS");
     }
     return out;
 }
@@ -122,9 +122,9 @@ QString describeBand(const velmora::SlotReport &report)
     case velmora::Band::Near:
     case velmora::Band::Last: {
         const auto left = static_cast<std::uint64_t>(wideLimit - static_cast<std::int64_t>(count));
-        const QString lead = report.band == velmora::Band::Ample  ? QStringLiteral("Entro il massimo di ")
-                             : report.band == velmora::Band::Near ? QStringLiteral("Vicino al massimo di ")
-                                                                  : QStringLiteral("Quasi al massimo di ");
+        const QString lead = report.band == velmora::Band::Ample ? QStringLiteral("Entro il massimo di ")
+            : report.band == velmora::Band::Near                 ? QStringLiteral("Vicino al massimo di ")
+                                                                 : QStringLiteral("Quasi al massimo di ");
         return lead + limit + QStringLiteral(": ancora ") + characters(left) + u'.';
     }
     case velmora::Band::Over:
@@ -133,7 +133,7 @@ QString describeBand(const velmora::SlotReport &report)
     const std::uint64_t excess =
         wideLimit < 0 ? count + static_cast<std::uint64_t>(-wideLimit) : count - static_cast<std::uint64_t>(wideLimit);
     return QStringLiteral("Oltre il massimo di ") + limit + QStringLiteral(": ") + characters(excess) +
-           QStringLiteral(" di troppo.");
+        QStringLiteral(" di troppo.");
 }
 
 QString describeCount(std::size_t count)

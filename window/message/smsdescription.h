@@ -43,7 +43,8 @@ QString describeBand(const velmora::SlotReport &report);
 QString describeCount(std::size_t count);
 
 // The count box's tooltip and accessible description, and the slot's description: the band
-// line, then the SMS lines with the lines on the parts after the first of them; where the box shows its count shortened, then also
+// line, then the SMS lines with the lines on the parts after the first of them; where the box shows its count
+// shortened, then also
 // "\nCaratteri in tutto: N".
 QString describeSlot(const velmora::SlotReport &report, bool countShortened = false);
 

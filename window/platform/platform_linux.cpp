@@ -60,7 +60,9 @@ void noteDecorationManager(void *data, wl_registry *, std::uint32_t, const char 
         *static_cast<bool *>(data) = true;
 }
 
-void ignoreRemoval(void *, wl_registry *, std::uint32_t) {}
+void ignoreRemoval(void *, wl_registry *, std::uint32_t)
+{
+}
 
 enum class Compositor { None, DrawsFrames, DrawsNoFrames };
 
@@ -97,7 +99,8 @@ bool xwaylandOutputs(xcb_connection_t *connection, xcb_window_t root)
     bool found = false;
     if (count > 0) {
         const auto infoCookie = xcb_randr_get_output_info(connection, outputs[0], resources->config_timestamp);
-        if (xcb_randr_get_output_info_reply_t *info = xcb_randr_get_output_info_reply(connection, infoCookie, nullptr)) {
+        if (xcb_randr_get_output_info_reply_t *info =
+                xcb_randr_get_output_info_reply(connection, infoCookie, nullptr)) {
             const auto *name = reinterpret_cast<const char *>(xcb_randr_get_output_info_name(info));
             const int length = xcb_randr_get_output_info_name_length(info);
             found = std::string_view(name, static_cast<std::size_t>(length)).starts_with("XWAYLAND");
@@ -151,8 +154,7 @@ void keepOutOfTaskBar(QWidget &window)
         return;
     xcb_connection_t *connection = x11->connection();
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const auto [state, skipTaskBar] =
-        internAtoms<2>(connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"});
+    const auto [state, skipTaskBar] = internAtoms<2>(connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"});
     if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)
         return;
     // A window shown before may still hold the hint. One never shown holds no state that a
@@ -220,6 +222,8 @@ void firstFrameShown(QWidget &window, const Start &start)
 }
 
 // Qt quits once the last window has closed.
-void windowClosed() {}
+void windowClosed()
+{
+}
 
 } // namespace platform

@@ -44,9 +44,13 @@ Start lookBeforeQt()
     return {};
 }
 
-void windowMade(QWidget &, const Start &) {}
+void windowMade(QWidget &, const Start &)
+{
+}
 
-void firstFrameShown(QWidget &, const Start &) {}
+void firstFrameShown(QWidget &, const Start &)
+{
+}
 
 void windowClosed()
 {

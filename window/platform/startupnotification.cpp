@@ -49,8 +49,8 @@ void name(QWidget &window, const QByteArray &id)
     const xcb_atom_t utf8 = atom(connection, "UTF8_STRING");
     if (property == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE)
         return;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), property, utf8,
-                        8, static_cast<std::uint32_t>(id.size()), id.constData());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), property, utf8, 8,
+                        static_cast<std::uint32_t>(id.size()), id.constData());
     xcb_flush(connection);
 }
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-struct XsmpClient::Connection {};
+struct XsmpClient::Connection { };
 
 XsmpClient::XsmpClient(QObject *parent)
     : QObject(parent)
@@ -21,9 +21,13 @@ bool XsmpClient::open()
     return false;
 }
 
-void XsmpClient::requestInteraction() {}
+void XsmpClient::requestInteraction()
+{
+}
 
-void XsmpClient::saveDone(bool) {}
+void XsmpClient::saveDone(bool)
+{
+}
 
 SessionService::SessionService(std::function<int()> openMessages, QObject *parent)
     : QObject(parent)
@@ -33,7 +37,9 @@ SessionService::SessionService(std::function<int()> openMessages, QObject *paren
 
 SessionService::~SessionService() = default;
 
-void SessionService::start(bool, const QString &, const QString &) {}
+void SessionService::start(bool, const QString &, const QString &)
+{
+}
 
 namespace desktopsession {
 

@@ -61,9 +61,8 @@ void SessionEnd::windowStands()
             delete std::exchange(xsmp_, nullptr);
         }
     }
-    const QString window = QGuiApplication::platformName() == u"xcb"
-                               ? QStringLiteral("x11:%1").arg(window_->winId(), 0, 16)
-                               : QString();
+    const QString window =
+        QGuiApplication::platformName() == u"xcb" ? QStringLiteral("x11:%1").arg(window_->winId(), 0, 16) : QString();
     service_->start(gnome_, startupId_, window);
 }
 
@@ -112,7 +111,8 @@ void SessionEnd::xsmpInteract()
 
 void SessionEnd::noServiceReached()
 {
-    const bool qtSpeaksXsmp = QGuiApplication::platformName() == u"xcb" && !qEnvironmentVariableIsEmpty("SESSION_MANAGER");
+    const bool qtSpeaksXsmp =
+        QGuiApplication::platformName() == u"xcb" && !qEnvironmentVariableIsEmpty("SESSION_MANAGER");
     // A silent bus has been told of already, in the line that said what it costs.
     if (qtSpeaksXsmp || xsmp_ || busSilent_)
         return;

@@ -66,11 +66,10 @@ template <typename Reply, typename Finished>
 void whenAnswered(const Reply &reply, QObject *context, Finished finished)
 {
     auto *watcher = new QDBusPendingCallWatcher(reply, context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [finished](QDBusPendingCallWatcher *call) {
-                         call->deleteLater();
-                         finished(Reply(*call));
-                     });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [finished](QDBusPendingCallWatcher *call) {
+        call->deleteLater();
+        finished(Reply(*call));
+    });
 }
 
 // A proxy let go of hears nothing more and goes once its signal, if it is in one, returns.

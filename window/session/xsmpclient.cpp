@@ -25,14 +25,17 @@ struct XsmpClient::Connection {
 namespace {
 
 // ICE's own handler ends the process when the session manager goes away.
-void ignoreIoError(IceConn) {}
+void ignoreIoError(IceConn)
+{
+}
 
 // The callbacks run inside IceProcessMessages; what they bring is handed on once it returns.
 template <typename Signal>
 void later(SmPointer data, Signal signal)
 {
     auto *client = static_cast<XsmpClient *>(data);
-    QMetaObject::invokeMethod(client, [client, signal] { emit(client->*signal)(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        client, [client, signal] { emit(client->*signal)(); }, Qt::QueuedConnection);
 }
 
 void setListProperty(SmcConn smc, const char *name, const std::vector<std::string> &values)
@@ -40,7 +43,8 @@ void setListProperty(SmcConn smc, const char *name, const std::vector<std::strin
     std::vector<SmPropValue> items;
     for (const std::string &value : values)
         items.push_back({static_cast<int>(value.size()), const_cast<char *>(value.data())});
-    SmProp property{const_cast<char *>(name), const_cast<char *>(SmLISTofARRAY8), static_cast<int>(items.size()), items.data()};
+    SmProp property{const_cast<char *>(name), const_cast<char *>(SmLISTofARRAY8), static_cast<int>(items.size()),
+                    items.data()};
     SmProp *properties[]{&property};
     SmcSetProperties(smc, 1, properties);
 }
@@ -87,7 +91,8 @@ bool XsmpClient::open()
         auto *client = static_cast<XsmpClient *>(data);
         // Only a shutdown can be called off, so only then is the question worth asking.
         const bool mayAsk = shutdown && style == SmInteractStyleAny;
-        QMetaObject::invokeMethod(client, [client, mayAsk] { emit client->saveYourself(mayAsk); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            client, [client, mayAsk] { emit client->saveYourself(mayAsk); }, Qt::QueuedConnection);
     };
     callbacks.save_yourself.client_data = this;
     callbacks.die.callback = [](SmcConn, SmPointer data) { later(data, &XsmpClient::die); };
@@ -108,7 +113,8 @@ bool XsmpClient::open()
     if (!connection_->smc)
         return false;
     setProperties(connection_->smc);
-    notifier_ = new QSocketNotifier(IceConnectionNumber(SmcGetIceConnection(connection_->smc)), QSocketNotifier::Read, this);
+    notifier_ =
+        new QSocketNotifier(IceConnectionNumber(SmcGetIceConnection(connection_->smc)), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &XsmpClient::readMessages);
     return true;
 }

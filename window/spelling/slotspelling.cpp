@@ -65,7 +65,8 @@ void SlotSpelling::contentsChange(int position, int removed, int added)
     const int delta = added - removed;
 
     // The marks on words that the edit touched go; the others move with their text.
-    const auto first = std::partition_point(runs_.begin(), runs_.end(), [position](const Run &r) { return r.to < position; });
+    const auto first =
+        std::partition_point(runs_.begin(), runs_.end(), [position](const Run &r) { return r.to < position; });
     const auto last = std::partition_point(first, runs_.end(), [end](const Run &r) { return r.from <= end; });
     for (auto r = runs_.erase(first, last); r != runs_.end(); ++r) {
         r->from += delta;
@@ -154,7 +155,8 @@ std::vector<SlotSpelling::Run> SlotSpelling::marksIn(int from, int to) const
 std::optional<SlotSpelling::Run> SlotSpelling::markAt(int position) const
 {
     const std::vector<Run> marks = marksIn(position - 1, position + 1);
-    const auto at = std::find_if(marks.begin(), marks.end(), [position](const Run &r) { return r.from <= position && position <= r.to; });
+    const auto at = std::find_if(marks.begin(), marks.end(),
+                                 [position](const Run &r) { return r.from <= position && position <= r.to; });
     return at == marks.end() ? std::nullopt : std::optional<Run>(*at);
 }
 
@@ -198,7 +200,8 @@ std::optional<SlotSpelling::Span> SlotSpelling::gapWithin(int from, int to) cons
 {
     from = std::max(from, 0);
     to = std::min(to, length());
-    auto s = std::partition_point(checked_.begin(), checked_.end(), [from](const Span &span) { return span.to <= from; });
+    auto s =
+        std::partition_point(checked_.begin(), checked_.end(), [from](const Span &span) { return span.to <= from; });
     while (from < to) {
         if (s == checked_.end() || s->from > from)
             return Span{from, std::min(to, s == checked_.end() ? to : s->from)};
@@ -246,7 +249,8 @@ void SlotSpelling::checkPiece(Span gap)
 
 void SlotSpelling::markChecked(Span span)
 {
-    auto s = std::partition_point(checked_.begin(), checked_.end(), [&span](const Span &c) { return c.to < span.from; });
+    auto s =
+        std::partition_point(checked_.begin(), checked_.end(), [&span](const Span &c) { return c.to < span.from; });
     auto e = s;
     while (e != checked_.end() && e->from <= span.to) {
         span.from = std::min(span.from, e->from);
@@ -258,7 +262,8 @@ void SlotSpelling::markChecked(Span span)
 
 void SlotSpelling::unmarkChecked(Span span)
 {
-    auto s = std::partition_point(checked_.begin(), checked_.end(), [&span](const Span &c) { return c.to <= span.from; });
+    auto s =
+        std::partition_point(checked_.begin(), checked_.end(), [&span](const Span &c) { return c.to <= span.from; });
     auto e = s;
     std::vector<Span> kept;
     while (e != checked_.end() && e->from < span.to) {

@@ -10,7 +10,7 @@
 // A build without Hunspell looks in no folder for a dictionary (dictionaryfolders_none.cpp).
 class Hunspell {
 public:
-    Hunspell(const char *, const char *) {}
+    Hunspell(const char *, const char *) { }
     const std::string &get_dict_encoding() const { return encoding_; }
     bool spell(const std::string &) { return true; }
     std::vector<std::string> suggest(const std::string &) { return {}; }
@@ -99,8 +99,8 @@ Case caseOf(const QString &word)
 
 QString personalWordList(const QString &language)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/enchant/")
-        + language + QStringLiteral(".dic");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/enchant/") +
+        language + QStringLiteral(".dic");
 }
 
 SpellChecker::SpellChecker(QObject *parent)
@@ -118,8 +118,9 @@ bool SpellChecker::open(const Dictionaries &dictionaries, const QString &languag
     known_.clear();
     if (dictionaries.languages().contains(language)) {
         const QDir dir(dictionaries.folderOf(language));
-        hunspell_ = std::make_unique<Hunspell>(QFile::encodeName(dir.filePath(language + QStringLiteral(".aff"))).constData(),
-                                               QFile::encodeName(dir.filePath(language + QStringLiteral(".dic"))).constData());
+        hunspell_ =
+            std::make_unique<Hunspell>(QFile::encodeName(dir.filePath(language + QStringLiteral(".aff"))).constData(),
+                                       QFile::encodeName(dir.filePath(language + QStringLiteral(".dic"))).constData());
         language_ = language;
         const QString encoding = this->encoding();
         if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)

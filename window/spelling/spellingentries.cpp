@@ -1,7 +1,7 @@
 #include "window/spelling/spellingentries.h"
 
-#include "window/spelling/slotspelling.h"
 #include "window/spelling/dictionaries.h"
+#include "window/spelling/slotspelling.h"
 #include "window/spelling/spellchecker.h"
 
 #include <QActionGroup>
@@ -23,7 +23,8 @@ QString SpellingEntries::noDictionaryText()
 
 void SpellingEntries::addWordEntries(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const
 {
-    const std::optional<SlotSpelling::Run> mark = dictionaries_.languages().isEmpty() ? std::nullopt : spelling.markAt(position);
+    const std::optional<SlotSpelling::Run> mark =
+        dictionaries_.languages().isEmpty() ? std::nullopt : spelling.markAt(position);
     if (!mark)
         return;
     const QString word = spelling.textOf(mark->from, mark->to);

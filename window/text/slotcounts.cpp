@@ -65,8 +65,7 @@ bool SlotCounts::outsideGsm(const QTextBlock &block)
 // the slot; the document counts one more character than it holds, its last block's end.
 std::size_t SlotCounts::slotLength() const
 {
-    return static_cast<std::size_t>(document_->characterCount() - 1 + document_->blockCount() - 1) +
-           lineSeparators();
+    return static_cast<std::size_t>(document_->characterCount() - 1 + document_->blockCount() - 1) + lineSeparators();
 }
 
 // Every block that the change touched, as it now stands. A command's change spans nearly

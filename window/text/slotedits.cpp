@@ -74,7 +74,7 @@ std::size_t readLengthOf(std::u16string_view document)
 bool isBlankLike(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F' || c == u'\u205F' || c == u'\u3000' ||
-           (c >= u'\u2000' && c <= u'\u200A') || isLineBreak(c);
+        (c >= u'\u2000' && c <= u'\u200A') || isLineBreak(c);
 }
 
 bool isInvisible(char16_t c)
@@ -98,8 +98,7 @@ std::size_t documentLength(std::u16string_view text)
 
 // How many document characters of the edit's new text come before `position`, which lies
 // inside the edit.
-std::size_t offsetWithin(std::u16string_view document, std::u16string_view text, const Edit &edit,
-                         std::size_t position)
+std::size_t offsetWithin(std::u16string_view document, std::u16string_view text, const Edit &edit, std::size_t position)
 {
     const std::u16string_view inserted = text.substr(0, edit.textTo);
     std::size_t p = edit.from;
@@ -119,8 +118,8 @@ std::size_t offsetWithin(std::u16string_view document, std::u16string_view text,
         } else if (!isBlankLike(c) && !isInvisible(c)) {
             // One character written as a few, up to where the document's next one is read.
             take();
-            for (std::size_t n = 1; n < 4 && t < edit.textTo && !(p + 1 < edit.to && readsAs(document[p + 1], inserted, t));
-                 ++n)
+            for (std::size_t n = 1;
+                 n < 4 && t < edit.textTo && !(p + 1 < edit.to && readsAs(document[p + 1], inserted, t)); ++n)
                 take();
         }
         ++p;
@@ -141,7 +140,7 @@ std::size_t mapPosition(std::u16string_view document, std::u16string_view text, 
         const std::size_t length = documentLength(text.substr(edit.textFrom, edit.textTo - edit.textFrom));
         if (position < edit.to)
             return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(edit.from) + shift) +
-                   std::min(offsetWithin(document, text, edit, position), length);
+                std::min(offsetWithin(document, text, edit, position), length);
         shift += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(edit.to - edit.from);
     }
     return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position) + shift);
