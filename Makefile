@@ -202,6 +202,17 @@ windows: deps
 run-windows: windows
 	scripts/run-windows $(WINDOWS_APP_BUILD)/velmora-sms
 
+WINDOWS_VERSION = $(shell sed -n '/^project(/,/)/s/^[[:space:]]*VERSION[[:space:]]*\([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+# make windows-zip, after make windows: that folder with its .exe stripped, the it_IT dictionary
+# and the licences, as build-windows-app/velmora-sms-<version>-windows-x64.zip, for a Windows user
+# to unpack and run; scripts/check-windows-zip ZIP runs it from a fresh folder under Wine. It
+# packs what is laid out and builds nothing again.
+.PHONY: windows-zip
+windows-zip: deps
+	scripts/windows-zip "$$(scripts/build-qt-windows --print-prefix)" $(WINDOWS_APP_BUILD)/velmora-sms \
+		$(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip
+
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
