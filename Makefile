@@ -8,6 +8,8 @@
 #   make fuzz    build the libFuzzer targets with clang and run each for FUZZ_SECONDS
 #   make test-windows  the logic and its tests cross-built for Windows with MinGW-w64, in
 #                      build-windows/, the tests run under Wine
+#   make check-windows the Windows program and its zip (make windows, make windows-zip), the zip
+#                      checked unpacked under Wine in a fresh prefix
 #   make windows  the program cross-built for Windows against a Qt and a Hunspell built for it
 #                 from Debian's source packages (scripts/build-qt-windows, once, into a cache
 #                 outside the clone), laid out with its DLLs in build-windows-app/velmora-sms/
@@ -43,7 +45,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
 .PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-hung-bus bench-gnome bench-window bench-spelling \
-	monkey monkey-ci monkey-build test-windows windows run-windows
+	monkey monkey-ci monkey-build test-windows windows run-windows check-windows
 
 all: build
 
@@ -212,6 +214,12 @@ WINDOWS_VERSION = $(shell sed -n '/^project(/,/)/s/^[[:space:]]*VERSION[[:space:
 windows-zip: deps
 	scripts/windows-zip "$$(scripts/build-qt-windows --print-prefix)" $(WINDOWS_APP_BUILD)/velmora-sms \
 		$(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip
+
+# What CI runs of the Windows program: its zip, made and then checked unpacked under Wine in a
+# fresh prefix.
+check-windows: windows
+	$(MAKE) windows-zip
+	scripts/check-windows-zip $(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip
 
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz
