@@ -9,7 +9,8 @@
 #   make test-windows  the logic and its tests cross-built for Windows with MinGW-w64, in
 #                      build-windows/, the tests run under Wine
 #   make check-windows the Windows program and its zip (make windows, make windows-zip), the zip
-#                      checked unpacked under Wine in a fresh prefix
+#                      checked unpacked under Wine in a fresh prefix, and the window under Wine:
+#                      captions, a count's colour, the close question, Wine's end of session
 #   make windows  the program cross-built for Windows against a Qt and a Hunspell built for it
 #                 from Debian's source packages (scripts/build-qt-windows, once, into a cache
 #                 outside the clone), laid out with its DLLs in build-windows-app/velmora-sms/
@@ -216,10 +217,11 @@ windows-zip: deps
 		$(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip
 
 # What CI runs of the Windows program: its zip, made and then checked unpacked under Wine in a
-# fresh prefix.
+# fresh prefix, and the window used there as a user would (tests/windows/wine_window_check.py).
 check-windows: windows
 	$(MAKE) windows-zip
 	scripts/check-windows-zip $(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip
+	scripts/with-xvfb 800x600x24 /usr/bin/python3 tests/windows/wine_window_check.py $(WINDOWS_APP_BUILD)/velmora-sms
 
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz
