@@ -209,19 +209,26 @@ WINDOWS_VERSION = $(shell sed -n '/^project(/,/)/s/^[[:space:]]*VERSION[[:space:
 
 # make windows-zip, after make windows: that folder with its .exe stripped, the it_IT dictionary
 # and the licences, as build-windows-app/velmora-sms-<version>-windows-x64.zip, for a Windows user
-# to unpack and run; scripts/check-windows-zip ZIP runs it from a fresh folder under Wine. It
-# packs what is laid out and builds nothing again.
+# to unpack and run; scripts/check-windows-zip ZIP WINCHECK.exe runs it from a fresh folder under
+# Wine. It packs what is laid out and builds nothing again.
 .PHONY: windows-zip
 windows-zip: deps
 	scripts/windows-zip "$$(scripts/build-qt-windows --print-prefix)" $(WINDOWS_APP_BUILD)/velmora-sms \
 		$(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip
 
+# What Windows' own API tells the checks under Wine: the version record, the window's owner and
+# size, a popup's place, a font's face. Static, so that it needs no DLL beside it.
+WINCHECK = $(WINDOWS_APP_BUILD)/wincheck.exe
+$(WINCHECK): tests/windows/wincheck.cpp
+	@mkdir -p $(@D)
+	x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static -o $@ $< -lversion -lgdi32
+
 # What CI runs of the Windows program: its zip, made and then checked unpacked under Wine in a
 # fresh prefix, and the window used there as a user would (tests/windows/wine_window_check.py).
 check-windows: windows
-	$(MAKE) windows-zip
-	scripts/check-windows-zip $(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip
-	scripts/with-xvfb 800x600x24 /usr/bin/python3 tests/windows/wine_window_check.py $(WINDOWS_APP_BUILD)/velmora-sms
+	$(MAKE) windows-zip $(WINCHECK)
+	scripts/check-windows-zip $(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip $(WINCHECK)
+	scripts/with-xvfb 800x600x24 /usr/bin/python3 tests/windows/wine_window_check.py $(WINDOWS_APP_BUILD)/velmora-sms $(WINCHECK)
 
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz
