@@ -5,3 +5,10 @@ QStringList Dictionaries::systemFolders()
 {
     return {};
 }
+
+// The stand-in for Hunspell reads no file.
+void Dictionaries::openFiles(const QString &, const QString &,
+                             const std::function<void(const char *, const char *)> &open)
+{
+    open("", "");
+}
