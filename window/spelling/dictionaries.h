@@ -15,6 +15,10 @@ public:
     // nowhere.
     static QStringList systemFolders();
 
+    // The disabled line that the spelling menu shows where none is found: what the platform's
+    // user can do about it.
+    static QString noneFoundText();
+
     // Calls `open` with the paths of the language's .aff and .dic in `folder` as Hunspell can
     // open them: it takes narrow paths, which it hands to the C library.
     static void openFiles(const QString &folder, const QString &language,

@@ -11,6 +11,12 @@ QStringList Dictionaries::systemFolders()
             QStringLiteral("/usr/share/myspell/dicts")};
 }
 
+// Short enough to keep the menu within the window's width.
+QString Dictionaries::noneFoundText()
+{
+    return QStringLiteral("Nessun dizionario: installare hunspell-it");
+}
+
 void Dictionaries::openFiles(const QString &folder, const QString &language,
                              const std::function<void(const char *, const char *)> &open)
 {

@@ -9,6 +9,12 @@ QStringList Dictionaries::systemFolders()
     return {QCoreApplication::applicationDirPath() + QStringLiteral("/dictionaries")};
 }
 
+// No package to name: the zip brings its dictionary along.
+QString Dictionaries::noneFoundText()
+{
+    return QStringLiteral("Nessun dizionario trovato");
+}
+
 // Hunspell built with MinGW opens a path with fopen, which reads it in the ANSI code page (it
 // takes UTF-8 after \\?\ only where built with MSVC), and a folder named outside that code
 // page, as a user's home folder may be, would not open. Its files are opened by their names
