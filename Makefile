@@ -10,7 +10,12 @@
 #                      build-windows/, the tests run under Wine
 #   make check-windows the Windows program and its zip (make windows, make windows-zip), the zip
 #                      checked unpacked under Wine in a fresh prefix, and the window under Wine:
-#                      captions, a count's colour, the close question, Wine's end of session
+#                      captions, a count's colour, the close question, Wine's end of session;
+#                      make test-windows-window too
+#   make test-windows-window  the window's tests of Windows' own code (caption colour, task bar,
+#                      closing, end of session, dictionaries) cross-built against the Qt for
+#                      Windows, in build-windows-tests/, run under Wine, in Xvfb where they need
+#                      native windows
 #   make windows  the program cross-built for Windows against a Qt and a Hunspell built for it
 #                 from Debian's source packages (scripts/build-qt-windows, once, into a cache
 #                 outside the clone), laid out with its DLLs in build-windows-app/velmora-sms/
@@ -46,7 +51,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
 .PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-hung-bus bench-gnome bench-window bench-spelling \
-	monkey monkey-ci monkey-build test-windows windows run-windows check-windows
+	monkey monkey-ci monkey-build test-windows test-windows-window windows run-windows check-windows
 
 all: build
 
@@ -188,16 +193,29 @@ test-windows: deps
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 WINDOWS_APP_BUILD ?= build-windows-app
+WINDOWS_TESTS_BUILD ?= build-windows-tests
 
-# A new Qt prefix (a changed flag or version) starts the configuration afresh, or CMake would
-# keep the old one's packages from its cache.
+# Configures build directory $(1) against the Qt for Windows in the cache, with BUILD_TESTING
+# $(2). A new Qt prefix (a changed flag or version) starts the configuration afresh, or CMake
+# would keep the old one's packages from its cache.
+windows_configure = prefix=$$(scripts/build-qt-windows --print-prefix); \
+	grep -qsxF "CMAKE_PREFIX_PATH:PATH=$$prefix" $(1)/CMakeCache.txt || fresh=--fresh; \
+	set -x; cmake $$fresh -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_PREFIX_PATH:PATH="$$prefix" \
+		-DBUILD_TESTING=$(2) -DVELMORA_BENCH=OFF
+
+# Against the Qt for Windows of `make windows`; each run in fresh Wine prefixes.
+test-windows-window: deps
+	scripts/build-qt-windows
+	@$(call windows_configure,$(WINDOWS_TESTS_BUILD),ON)
+	cmake --build $(WINDOWS_TESTS_BUILD) -j $(JOBS) --target velmora-windows-window-tests
+	rm -rf $(WINDOWS_TESTS_BUILD)/wine-prefix $(WINDOWS_TESTS_BUILD)/tests/window/windows/wine-prefix-*
+	mkdir $(WINDOWS_TESTS_BUILD)/wine-prefix
+	ctest --test-dir $(WINDOWS_TESTS_BUILD) --output-on-failure -j $(JOBS) -L window
+
 windows: deps
 	scripts/build-qt-windows
-	@prefix=$$(scripts/build-qt-windows --print-prefix); \
-	grep -qsxF "CMAKE_PREFIX_PATH:PATH=$$prefix" $(WINDOWS_APP_BUILD)/CMakeCache.txt || fresh=--fresh; \
-	set -x; cmake $$fresh -S . -B $(WINDOWS_APP_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_PREFIX_PATH:PATH="$$prefix" \
-		-DBUILD_TESTING=OFF -DVELMORA_BENCH=OFF
+	@$(call windows_configure,$(WINDOWS_APP_BUILD),OFF)
 	cmake --build $(WINDOWS_APP_BUILD) -j $(JOBS) --target velmora-sms
 	scripts/deploy-windows "$$(scripts/build-qt-windows --print-prefix)" $(WINDOWS_APP_BUILD)/bin/velmora-sms.exe \
 		$(WINDOWS_APP_BUILD)/velmora-sms
@@ -223,9 +241,10 @@ $(WINCHECK): tests/windows/wincheck.cpp
 	@mkdir -p $(@D)
 	x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Werror -municode -static -o $@ $< -lversion -lgdi32
 
-# What CI runs of the Windows program: its zip, made and then checked unpacked under Wine in a
-# fresh prefix, and the window used there as a user would (tests/windows/wine_window_check.py).
-check-windows: windows
+# What CI runs of the Windows program: the window's tests of Windows' own code, its zip, made
+# and then checked unpacked under Wine in a fresh prefix, and the window used there as a user
+# would (tests/windows/wine_window_check.py).
+check-windows: windows test-windows-window
 	$(MAKE) windows-zip $(WINCHECK)
 	scripts/check-windows-zip $(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip $(WINCHECK)
 	scripts/with-xvfb 800x600x24 /usr/bin/python3 tests/windows/wine_window_check.py $(WINDOWS_APP_BUILD)/velmora-sms $(WINCHECK)

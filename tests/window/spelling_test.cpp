@@ -635,7 +635,8 @@ void SpellingTest::menuWithoutDictionary()
     QAction *last = menu->actions().last();
     QCOMPARE(last->objectName(), u"spellingNoDictionary"_qs);
     QVERIFY(!last->isEnabled());
-    QVERIFY(last->text().contains(u"hunspell-it"_qs));
+    // What the platform's user can do about it, as the build says.
+    QCOMPARE(last->text(), QStringLiteral(VELMORA_TEST_NO_DICTIONARY));
     menu->close();
 }
 

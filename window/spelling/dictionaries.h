@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The Hunspell dictionaries installed in some folders: each language whose .aff and .dic are
 // both in one of them, by the name of the files ("it_IT"), from the first folder that holds it.
 class Dictionaries {
@@ -12,6 +14,15 @@ public:
     // each platform defines it (dictionaryfolders_*.cpp), and a build without Hunspell looks
     // nowhere.
     static QStringList systemFolders();
+
+    // The disabled line that the spelling menu shows where none is found: what the platform's
+    // user can do about it.
+    static QString noneFoundText();
+
+    // Calls `open` with the paths of the language's .aff and .dic in `folder` as Hunspell can
+    // open them: it takes narrow paths, which it hands to the C library.
+    static void openFiles(const QString &folder, const QString &language,
+                          const std::function<void(const char *affix, const char *words)> &open);
 
     explicit Dictionaries(const QStringList &folders = systemFolders());
 

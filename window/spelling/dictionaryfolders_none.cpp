@@ -5,3 +5,15 @@ QStringList Dictionaries::systemFolders()
 {
     return {};
 }
+
+QString Dictionaries::noneFoundText()
+{
+    return QStringLiteral("Nessun dizionario trovato");
+}
+
+// The stand-in for Hunspell reads no file.
+void Dictionaries::openFiles(const QString &, const QString &,
+                             const std::function<void(const char *, const char *)> &open)
+{
+    open("", "");
+}

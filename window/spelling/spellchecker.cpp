@@ -21,7 +21,6 @@ private:
 };
 #endif
 
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -117,10 +116,9 @@ bool SpellChecker::open(const Dictionaries &dictionaries, const QString &languag
     legacyEncoding_.clear();
     known_.clear();
     if (dictionaries.languages().contains(language)) {
-        const QDir dir(dictionaries.folderOf(language));
-        hunspell_ =
-            std::make_unique<Hunspell>(QFile::encodeName(dir.filePath(language + QStringLiteral(".aff"))).constData(),
-                                       QFile::encodeName(dir.filePath(language + QStringLiteral(".dic"))).constData());
+        Dictionaries::openFiles(
+            dictionaries.folderOf(language), language,
+            [this](const char *affix, const char *words) { hunspell_ = std::make_unique<Hunspell>(affix, words); });
         language_ = language;
         const QString encoding = this->encoding();
         if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)

@@ -15,12 +15,6 @@ SpellingEntries::SpellingEntries(SpellChecker &checker, const Dictionaries &dict
 {
 }
 
-QString SpellingEntries::noDictionaryText()
-{
-    // Short enough to keep the menu within the window's width.
-    return QStringLiteral("Nessun dizionario: installare hunspell-it");
-}
-
 void SpellingEntries::addWordEntries(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const
 {
     const std::optional<SlotSpelling::Run> mark =
@@ -51,7 +45,7 @@ void SpellingEntries::addWordEntries(QMenu &menu, const SlotSpelling &spelling, 
 void SpellingEntries::addSettings(QMenu &menu) const
 {
     if (dictionaries_.languages().isEmpty()) {
-        QAction *none = menu.addAction(noDictionaryText());
+        QAction *none = menu.addAction(Dictionaries::noneFoundText());
         none->setObjectName(QStringLiteral("spellingNoDictionary"));
         none->setEnabled(false);
         return;

@@ -12,7 +12,7 @@ class SpellChecker;
 // The spelling's entries in a slot's context menu, for the word at a position: up to five
 // suggestions on top (or "(nessun suggerimento)"), "Ignora", then the checkable "Controllo
 // ortografico" and the "Lingua" submenu of the dictionaries installed. Where none is
-// installed, one disabled line that names the package to install, and nothing else.
+// installed, one disabled line that says so, and nothing else.
 class SpellingEntries {
 public:
     // Makes the slot hold `suggestion` in place of [from, to), as one undo step.
@@ -25,8 +25,6 @@ public:
     void addWordEntries(QMenu &menu, const SlotSpelling &spelling, int position, Replace replace) const;
     // "Controllo ortografico" and "Lingua", or the line that says no dictionary is installed.
     void addSettings(QMenu &menu) const;
-
-    static QString noDictionaryText();
 
 private:
     void addLanguages(QMenu &menu) const;
