@@ -5,6 +5,7 @@
 
 #include "quantiles.h"
 
+#include <errno.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ inline double msSince(Clock::time_point start)
 
 [[noreturn]] inline void die(const std::string &why)
 {
-    std::fprintf(stderr, "startup-probe: %s\n", why.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
     std::exit(2);
 }
 
