@@ -41,6 +41,10 @@
 #                       then, under Xvfb, a key in the window until its count box is painted and
 #                       the first paint after a paste, with the spelling on and off, each beside
 #                       its floor
+#   make bench-windows  the Windows program under Wine in Xvfb, beside the same floors cross-built:
+#                       start-up to the first paint, memory as Windows and Linux count it, a
+#                       key until its count box is painted, that also natively; in
+#                       build-windows-bench/, pinned with taskset to WINDOWS_BENCH_CPUS
 #   make monkey [SEED=N] [SECONDS=S] [ACTIONS=K]  random real X input on the sanitizer build under
 #                       Xvfb, its invariants checked as it goes; without SEED it picks one and says it
 #   make monkey-ci      the monkey with CI's fixed seeds
@@ -51,7 +55,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CONFIGURE = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
 .PHONY: all deps deps-run configure configure-run build run test bench clean test-sanitize fuzz install package bench-startup bench-startup-wayland bench-hung-bus bench-gnome bench-window bench-spelling \
-	monkey monkey-ci monkey-build test-windows test-windows-window windows run-windows check-windows
+	monkey monkey-ci monkey-build test-windows test-windows-window windows run-windows check-windows bench-windows
 
 all: build
 
@@ -196,13 +200,13 @@ WINDOWS_APP_BUILD ?= build-windows-app
 WINDOWS_TESTS_BUILD ?= build-windows-tests
 
 # Configures build directory $(1) against the Qt for Windows in the cache, with BUILD_TESTING
-# $(2). A new Qt prefix (a changed flag or version) starts the configuration afresh, or CMake
+# $(2) and VELMORA_BENCH $(3) (OFF unless given). A new Qt prefix (a changed flag or version) starts the configuration afresh, or CMake
 # would keep the old one's packages from its cache.
 windows_configure = prefix=$$(scripts/build-qt-windows --print-prefix); \
 	grep -qsxF "CMAKE_PREFIX_PATH:PATH=$$prefix" $(1)/CMakeCache.txt || fresh=--fresh; \
 	set -x; cmake $$fresh -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_PREFIX_PATH:PATH="$$prefix" \
-		-DBUILD_TESTING=$(2) -DVELMORA_BENCH=OFF
+		-DBUILD_TESTING=$(2) -DVELMORA_BENCH=$(or $(3),OFF)
 
 # Against the Qt for Windows of `make windows`; each run in fresh Wine prefixes.
 test-windows-window: deps
@@ -248,6 +252,53 @@ check-windows: windows test-windows-window
 	$(MAKE) windows-zip $(WINCHECK)
 	scripts/check-windows-zip $(WINDOWS_APP_BUILD)/velmora-sms-$(WINDOWS_VERSION)-windows-x64.zip $(WINCHECK)
 	scripts/with-xvfb 800x600x24 /usr/bin/python3 tests/windows/wine_window_check.py $(WINDOWS_APP_BUILD)/velmora-sms $(WINCHECK)
+
+# The Windows program and the floors cross-built in a build of their own with the benchmarks'
+# Windows parts (no Google Benchmark: Debian has none for MinGW), laid out in one folder with
+# the dictionary as the zip has it, and measured under Wine in a prefix of its own, with
+# wine-startup-probe built natively in $(BUILD); then the same keys natively on xcb, beside
+# those under Wine. Everything, Xvfb and wineserver too, runs on the few cores of
+# WINDOWS_BENCH_CPUS (by default the last three), as other builds may share the machine.
+WINDOWS_BENCH_BUILD ?= build-windows-bench
+WINDOWS_BENCH_RUNS ?= 15
+# After the first paint, before the memory is read: time for the dictionary to open.
+WINDOWS_BENCH_SETTLE_MS ?= 2000
+WINDOWS_BENCH_CPUS ?= $(shell n=$$(nproc); if [ $$n -gt 3 ]; then echo $$((n - 3))-$$((n - 1)); else echo 0-$$((n - 1)); fi)
+WINDOWS_KEY_ROUNDS ?= 5
+WINDOWS_KEYS ?= 100
+WINDOWS_BENCH_APP = $(WINDOWS_BENCH_BUILD)/velmora-sms
+# Wine's loader itself, not the wine script, which only picks it.
+WINE_LOADER = $(firstword $(wildcard /usr/lib/wine/wine64) $(shell command -v wine))
+wine_bench = WINEPREFIX=$(abspath $(WINDOWS_BENCH_BUILD))/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
+	taskset -c $(WINDOWS_BENCH_CPUS) setarch -R
+
+bench-windows: configure
+	scripts/build-qt-windows
+	@$(call windows_configure,$(WINDOWS_BENCH_BUILD),OFF,ON)
+	cmake --build $(WINDOWS_BENCH_BUILD) -j $(JOBS) --target velmora-sms bare-window same-widgets-window \
+		velmora-sms-without-dictionary wine-memory-probe painted-keys-bench
+	scripts/deploy-windows "$$(scripts/build-qt-windows --print-prefix)" $(WINDOWS_BENCH_BUILD)/bin/velmora-sms.exe \
+		$(WINDOWS_BENCH_APP)
+	for exe in bare-window same-widgets-window velmora-sms-without-dictionary wine-memory-probe painted-keys-bench; do \
+		cp $(WINDOWS_BENCH_BUILD)/bin/$$exe.exe $(WINDOWS_BENCH_APP)/ || exit 1; done
+	mkdir -p $(WINDOWS_BENCH_APP)/dictionaries
+	cp /usr/share/hunspell/it_IT.aff /usr/share/hunspell/it_IT.dic $(WINDOWS_BENCH_APP)/dictionaries/
+	cmake --build $(BUILD) -j $(JOBS) --target wine-startup-probe painted-keys-bench
+	$(wine_bench) wineserver -k 2>/dev/null || true
+	$(wine_bench) $(WINE_LOADER) wineboot --init </dev/null >/dev/null 2>&1
+	$(wine_bench) wineserver -w
+	@echo "bench-windows: on cores $(WINDOWS_BENCH_CPUS) of $$(nproc); load average $$(cut -d' ' -f1-3 /proc/loadavg)"
+	$(wine_bench) scripts/with-xvfb 1280x1024x24 $(BUILD)/bin/wine-startup-probe $(WINDOWS_BENCH_RUNS) \
+		$(WINDOWS_BENCH_SETTLE_MS) $(WINE_LOADER) $(WINDOWS_BENCH_APP)/wine-memory-probe.exe \
+		$(WINDOWS_BENCH_APP)/bare-window.exe $(WINDOWS_BENCH_APP)/same-widgets-window.exe \
+		$(WINDOWS_BENCH_APP)/velmora-sms.exe $(WINDOWS_BENCH_APP)/velmora-sms-without-dictionary.exe
+	$(wine_bench) scripts/with-xvfb 1280x1024x24 $(WINE_LOADER) $(WINDOWS_BENCH_APP)/painted-keys-bench.exe \
+		$(WINDOWS_KEY_ROUNDS) $(WINDOWS_KEYS)
+	@echo "The same keys natively, on xcb:"
+	QT_QPA_PLATFORM=xcb taskset -c $(WINDOWS_BENCH_CPUS) scripts/with-xvfb 1280x1024x24 $(BUILD)/bin/painted-keys-bench \
+		$(WINDOWS_KEY_ROUNDS) $(WINDOWS_KEYS)
+	$(wine_bench) wineserver -w
+	@echo "bench-windows: load average $$(cut -d' ' -f1-3 /proc/loadavg)"
 
 # Each target runs on its own copy of the seed corpus, so new inputs stay in the build dir.
 FUZZ_BUILD ?= build-fuzz

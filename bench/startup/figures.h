@@ -3,6 +3,9 @@
 // What the start-up probes share: the clock, a child's CPU time, and the table of medians
 // with each program's ratio to the floor's, and the program's to itself without its dictionary.
 
+#include "quantiles.h"
+
+#include <errno.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -25,7 +28,7 @@ inline double msSince(Clock::time_point start)
 
 [[noreturn]] inline void die(const std::string &why)
 {
-    std::fprintf(stderr, "startup-probe: %s\n", why.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
     std::exit(2);
 }
 
@@ -38,19 +41,8 @@ inline double cpuMs(pid_t pid)
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-inline double quantile(std::vector<double> v, double q)
-{
-    std::sort(v.begin(), v.end());
-    const double at = q * static_cast<double>(v.size() - 1);
-    const auto below = static_cast<std::size_t>(at);
-    const std::size_t above = std::min(below + 1, v.size() - 1);
-    return v[below] + (v[above] - v[below]) * (at - static_cast<double>(below));
-}
-
-inline double median(const std::vector<double> &v)
-{
-    return quantile(v, 0.5);
-}
+using quantiles::median;
+using quantiles::quantile;
 
 // The programs measured: a bare window, the floor (the same widgets), the program, and where
 // it is given the program without its dictionary.
@@ -64,8 +56,10 @@ constexpr const char *names[MaxPrograms] = {"bare window", "same widgets", "velm
 template <typename Series>
 class Table {
 public:
-    Table(std::span<const Series> series, int runs)
+    // againstBare adds the program's ratio to the bare window's.
+    Table(std::span<const Series> series, int runs, bool againstBare = false)
         : series_(series)
+        , againstBare_(againstBare)
     {
         // Each cell: the median, and between brackets the middle half of the runs. The ratios
         // are taken run by run, each program against the other's start in the same round, so
@@ -107,10 +101,13 @@ private:
         std::vector<Ratio> r{{0, Floor, "bare / same"}, {Program, Floor, "velmora / same"}};
         if (series_.size() > WithoutDictionary)
             r.push_back({Program, WithoutDictionary, "velmora / no dict"});
+        if (againstBare_)
+            r.push_back({Program, 0, "velmora / bare"});
         return r;
     }
 
     std::span<const Series> series_;
+    bool againstBare_;
 };
 
 } // namespace figures

@@ -10,14 +10,12 @@
 #include "window/form1.h"
 #include "window/message/countbox.h"
 #include "window/message/messagearea.h"
-#include "window/spelling/dictionaries.h"
-#include "window/spelling/slotspelling.h"
-#include "window/spelling/spellchecker.h"
 
 #include "tests/support/slots.h"
 
 #include "bench/run_benchmarks.h"
 #include "bench/window/keystrokes.h"
+#include "bench/window/settled.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,24 +88,6 @@ QPlainTextEdit *slotOf(Form1 &form, int i)
     return form.findChild<QPlainTextEdit *>(QStringLiteral("Buffer(%1)").arg(i));
 }
 
-// Form1 opens its dictionary after its first paint and then checks its slots while idle: the
-// keys are timed once every word is checked, as they are typed after the first seconds.
-void settleSpelling(Form1 &form)
-{
-    const SpellChecker *checker = form.findChild<SpellChecker *>();
-    if (!checker || Dictionaries().languages().isEmpty())
-        return;
-    QElapsedTimer waited;
-    waited.start();
-    const auto checking = [&form] {
-        const QList<MessageArea *> areas = form.findChildren<MessageArea *>();
-        return std::any_of(areas.begin(), areas.end(),
-                           [](const MessageArea *area) { return area->spelling() && !area->spelling()->isIdle(); });
-    };
-    while ((!checker->isOpen() || checking()) && waited.elapsed() < 30'000)
-        QCoreApplication::processEvents();
-}
-
 // One iteration types a letter at the end (or at the start) and takes it back: two
 // keystrokes, each followed by the repaint the event loop would do.
 void typeAndErase(benchmark::State &state, QPlainTextEdit *edit, bool atStart = false)
@@ -177,7 +157,7 @@ QPlainTextEdit *showWithFirstSlot(Form1 &form, const benchmark::State &state)
     form.show();
     QPlainTextEdit *slot = slotOf(form, 0);
     slot->setPlainText(draftText(state.range(0), 1, state.range(1)));
-    settleSpelling(form);
+    settled::spellingChecked(form);
     return slot;
 }
 
