@@ -31,6 +31,10 @@ void keepOutOfTaskBar(QWidget &window)
     if (handle->transientParent())
         return;
     auto *owner = new QWindow;
+    // A plain top-level window makes Qt probe the graphics card (Direct3D 9) as it is created,
+    // which under Wine loads Mesa, 80 MiB of it; a tool window is spared the probe, and this
+    // one is never shown.
+    owner->setFlags(Qt::Tool);
     owner->create();
     // Windows destroys owned windows with their owner, so the owner goes only with the
     // window's own handle, whose native window is gone by then.
