@@ -56,6 +56,7 @@ class Session:
         self.processes = []
         self._start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         self._start(["openbox", "--sm-disable"], stderr=subprocess.DEVNULL)
+        self._wait_for_window_manager()
         self._start(["/usr/bin/python3", "-c", LAUNCH_ORCA, self.log])
         self._wait_for_log("ORCA: Starting ATSPI registry")
         self.mark = 0
@@ -66,6 +67,17 @@ class Session:
         process = subprocess.Popen(command, env=options.pop("env", self.env), **options)
         self.processes.append(process)
         return process
+
+    def _wait_for_window_manager(self):
+        """A window mapped before the window manager runs may never be given the focus, and
+        then Orca has nothing to say of it."""
+        deadline = time.monotonic() + self.wait
+        while "window id #" not in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                                  text=True).stdout:
+            if time.monotonic() > deadline:
+                raise Failure("no window manager came up")
+            time.sleep(0.1)
 
     def _text(self):
         try:
@@ -155,6 +167,9 @@ def run(check):
     except Failure as failure:
         print(f"orca-check: {failure}", file=sys.stderr)
         print("orca-check: all that Orca said:\n    " + "\n    ".join(session.spoken()), file=sys.stderr)
+        # What Orca heard, for a failure seen only in CI.
+        heard = [line for line in session._text().splitlines() if " - ORCA: " in line or " - EVENT MANAGER: " in line]
+        print("orca-check: the last of Orca's log:\n    " + "\n    ".join(heard[-40:]), file=sys.stderr)
         session.close(os.environ.get("ORCA_LOG_COPY"))
         sys.exit(1)
     session.close(os.environ.get("ORCA_LOG_COPY"))
