@@ -26,6 +26,7 @@ import re
 import subprocess
 import sys
 import time
+import traceback
 
 import dbus
 
@@ -395,7 +396,9 @@ def main():
         else:
             check.scaled()
     except (Failed, dbus.DBusException, subprocess.SubprocessError) as error:
-        check.check(False, str(error))
+        # Where in this check, for a call that got no answer in a loaded CI run.
+        here = [frame for frame in traceback.extract_tb(error.__traceback__) if frame.filename == __file__]
+        check.check(False, "%s (%s)" % (error, ", ".join("line %d: %s" % (f.lineno, f.line) for f in here)))
     finally:
         check.end()
     if check.failures:
