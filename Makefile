@@ -184,7 +184,8 @@ monkey: monkey-build
 monkey-ci: monkey-build
 	@set -e; for seed in $(MONKEY_CI_SEEDS); do $(call monkey_run,$$seed,$(MONKEY_CI_SECONDS)); done
 
-# No Qt for Windows here, so only the logic. A cross build builds GoogleTest from
+# The logic alone, without Qt (the window's tests for Windows are test-windows-window's). A
+# cross build builds GoogleTest from
 # /usr/src/googletest with the cross compiler, and the toolchain file has ctest run each test
 # under Wine.
 WINDOWS_BUILD ?= build-windows
